@@ -1,0 +1,19 @@
+// The C run-time start-up of a Windows program: call WinMain with the
+// instance handle and end the process with what it returns.
+#include "winsdl.h"
+
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    (void)argc;
+    if (argv[0]) {
+        const char* slash = std::strrchr(argv[0], '/');
+        layer.programName = slash ? slash + 1 : argv[0];
+    }
+    static char instance;
+    static char commandLine[] = "";
+    const int code = WinMain(reinterpret_cast<HINSTANCE>(&instance), nullptr, commandLine, 10 /* SW_SHOWDEFAULT */);
+    shutdownLayer();
+    return code;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <windows.h>
+
+// The window's device context, defined and owned by the shell; frames are
+// presented to it.
+extern HDC hDC;
+
+void initGL();
+void renderFrame();
+void drawReflectedScene();
