@@ -9,7 +9,13 @@
 
 #include "scene_math.h"
 
-namespace scene {
+namespace picture {
+
+using scene::Mat4;
+using scene::Vec3;
+using scene::View;
+using scene::rotate;
+using scene::transform;
 
 enum class Seen { background, floorRed, floorYellow, cube, tintedRed, tintedYellow, unknown };
 
@@ -40,7 +46,7 @@ inline Ray pixelRay(const View& v, int column, int row)
     const double ndcY = 2 * (v.height - row - 0.5) / v.height - 1;
     const Vec3 eyeDirection{ndcX * 0.1, ndcY * 0.1 * aspect, -0.3};
     const Mat4 turnBack = rotate(-v.angleX, 1, 0, 0) * rotate(-v.angleY, 0, 1, 0);
-    return {cameraInScene(v), transform(turnBack, eyeDirection)};
+    return {scene::cameraInScene(v), transform(turnBack, eyeDirection)};
 }
 
 // Distance along the ray to the cube (centre (0, 0.9, 0), edge 1, a quarter
@@ -126,4 +132,4 @@ inline Seen classify(int r, int g, int b)
     return Seen::unknown;
 }
 
-}  // namespace scene
+}  // namespace picture

@@ -66,10 +66,10 @@ struct Shot {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
     const unsigned char* at(int column, int row) const { return &rgb[3 * (row * width + column)]; }
-    scene::Seen seen(int column, int row) const
+    picture::Seen seen(int column, int row) const
     {
         const unsigned char* p = at(column, row);
-        return scene::classify(p[0], p[1], p[2]);
+        return picture::classify(p[0], p[1], p[2]);
     }
 };
 
@@ -121,11 +121,11 @@ double agreement(const Shot& s, double angleY, int step)
     int counted = 0, matched = 0;
     for (int row = step / 2; row < s.height; row += step)
         for (int column = step / 2; column < s.width; column += step) {
-            const scene::Seen seen = s.seen(column, row);
-            if (seen == scene::Seen::unknown)
+            const picture::Seen seen = s.seen(column, row);
+            if (seen == picture::Seen::unknown)
                 continue;
             counted++;
-            matched += seen == scene::seenAt(v, column, row);
+            matched += seen == picture::seenAt(v, column, row);
         }
     return counted ? double(matched) / counted : 0;
 }
@@ -152,13 +152,13 @@ double fitSpin(const Shot& s)
 
 // How far a pixel lies inside its region: the largest of a few distances at
 // which all eight neighbours still show the same.
-int depthInside(const scene::View& v, int column, int row, scene::Seen seen)
+int depthInside(const scene::View& v, int column, int row, picture::Seen seen)
 {
     int depth = 0;
     for (int r : {3, 6, 10, 16, 24}) {
         for (int dy = -r; dy <= r; dy += r)
             for (int dx = -r; dx <= r; dx += r)
-                if (scene::seenAt(v, column + dx, row + dy) != seen)
+                if (picture::seenAt(v, column + dx, row + dy) != seen)
                     return depth;
         depth = r;
     }
@@ -238,35 +238,35 @@ TEST_F(WineWindow, ShowsTheCubeItsReflectionTheFloorAndTheBackground)
         << "expected the start's view from above, where the mirror shows";
 
     // One point deep inside each kind of region the ray model predicts.
-    const scene::Seen kinds[] = {scene::Seen::cube,        scene::Seen::tintedRed,    scene::Seen::tintedYellow,
-                                 scene::Seen::floorRed,    scene::Seen::floorYellow, scene::Seen::background};
-    for (scene::Seen kind : kinds) {
+    const picture::Seen kinds[] = {picture::Seen::cube,        picture::Seen::tintedRed,    picture::Seen::tintedYellow,
+                                 picture::Seen::floorRed,    picture::Seen::floorYellow, picture::Seen::background};
+    for (picture::Seen kind : kinds) {
         int bestColumn = -1, bestRow = -1, bestDepth = -1;
         for (int row = 2; row < shot.height; row += 4)
             for (int column = 2; column < shot.width; column += 4)
-                if (scene::seenAt(v, column, row) == kind) {
+                if (picture::seenAt(v, column, row) == kind) {
                     const int depth = depthInside(v, column, row, kind);
                     if (depth > bestDepth)
                         bestDepth = depth, bestColumn = column, bestRow = row;
                 }
-        if (kind == scene::Seen::tintedRed || kind == scene::Seen::tintedYellow) {
+        if (kind == picture::Seen::tintedRed || kind == picture::Seen::tintedYellow) {
             // The mirror image shows through the floor at the start, over both colours.
-            ASSERT_GE(bestDepth, 3) << "the model shows no " << scene::name(kind) << " at turn " << angleY;
+            ASSERT_GE(bestDepth, 3) << "the model shows no " << picture::name(kind) << " at turn " << angleY;
         }
         if (bestDepth < 3)
             continue;
         const unsigned char* p = shot.at(bestColumn, bestRow);
         EXPECT_EQ(shot.seen(bestColumn, bestRow), kind)
-            << "case: " << scene::name(kind) << " at client (" << bestColumn << ", " << bestRow << "), expected "
-            << scene::name(kind) << ", got rgb(" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]) << ") = "
-            << scene::name(shot.seen(bestColumn, bestRow));
+            << "case: " << picture::name(kind) << " at client (" << bestColumn << ", " << bestRow << "), expected "
+            << picture::name(kind) << ", got rgb(" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]) << ") = "
+            << picture::name(shot.seen(bestColumn, bestRow));
     }
 
     // The corners lie outside the floor whatever the turn.
     const int corners[][2] = {{4, 4}, {shot.width - 5, 4}, {4, shot.height - 5}, {shot.width - 5, shot.height - 5}};
     for (const auto& c : corners) {
         const unsigned char* p = shot.at(c[0], c[1]);
-        EXPECT_EQ(shot.seen(c[0], c[1]), scene::Seen::background)
+        EXPECT_EQ(shot.seen(c[0], c[1]), picture::Seen::background)
             << "case: corner (" << c[0] << ", " << c[1] << "), expected black, got rgb(" << int(p[0]) << ", "
             << int(p[1]) << ", " << int(p[2]) << ")";
     }
@@ -276,7 +276,7 @@ TEST_F(WineWindow, ShowsTheCubeItsReflectionTheFloorAndTheBackground)
     int counted = 0, matched = 0;
     for (int row = 2; row < shot.height; row += 4)
         for (int column = 2; column < shot.width; column += 4) {
-            const scene::Seen expected = scene::seenAt(v, column, row);
+            const picture::Seen expected = picture::seenAt(v, column, row);
             if (depthInside(v, column, row, expected) < 3)
                 continue;
             counted++;
