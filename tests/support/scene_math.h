@@ -145,4 +145,23 @@ inline Vec3 cameraInScene(const View& v)
     return transform(inverse, {0, 0, 0});
 }
 
+// The ray in scene coordinates through the centre of window pixel (px, py),
+// counted from the bottom left: it starts at the camera and runs through the
+// pixel's point on the near plane. Points along it are origin + t * direction.
+struct Ray {
+    Vec3 origin, direction;
+};
+
+inline Ray sceneRay(const View& v, int px, int py)
+{
+    const double aspect = double(v.height) / double(v.width);
+    const double ndcX = (px + 0.5) / v.width * 2 - 1;
+    const double ndcY = (py + 0.5) / v.height * 2 - 1;
+    const Mat4 inverse = rotate(-v.angleX, 1, 0, 0) * rotate(-v.angleY, 0, 1, 0) *
+                         translate(-v.sceneOffsetX, -v.sceneOffsetY, 0) * translate(0, 0, 10);
+    const Vec3 o = transform(inverse, {0, 0, 0});
+    const Vec3 n = transform(inverse, {ndcX * 0.1, ndcY * 0.1 * aspect, -0.3});
+    return {o, {n.x - o.x, n.y - o.y, n.z - o.z}};
+}
+
 }  // namespace scene

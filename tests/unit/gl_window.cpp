@@ -1,0 +1,110 @@
+#include "gl_window.h"
+
+#include <windows.h>
+
+#include "render/gl.h"
+#include "render/renderer.h"
+#include "view/view_state.h"
+
+// The renderer presents to this; the shell that normally owns it is not linked.
+HDC hDC;
+
+namespace glwin {
+
+static HWND window;
+static HGLRC context;
+static int windowWidth, windowHeight;
+
+static bool registerClassOnce()
+{
+    static bool registered = false;
+    if (registered)
+        return true;
+    WNDCLASSA wc = {};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "TessavorTestWindow";
+    registered = RegisterClassA(&wc) != 0;
+    return registered;
+}
+
+static bool setFormat(HDC dc)
+{
+    PIXELFORMATDESCRIPTOR pfd = {};
+    pfd.nSize = sizeof(pfd);
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 32;
+    pfd.cDepthBits = 16;
+    pfd.cStencilBits = 1;
+    pfd.iLayerType = PFD_MAIN_PLANE;
+    const int format = ChoosePixelFormat(dc, &pfd);
+    return format != 0 && SetPixelFormat(dc, format, &pfd) == TRUE;
+}
+
+void close()
+{
+    if (context) {
+        wglMakeCurrent(NULL, NULL);
+        wglDeleteContext(context);
+        context = NULL;
+    }
+    if (window) {
+        DestroyWindow(window);
+        window = NULL;
+    }
+    hDC = NULL;
+    windowWidth = windowHeight = 0;
+}
+
+bool open(int width, int height)
+{
+    if (window == NULL || width != windowWidth || height != windowHeight) {
+        close();
+        if (!registerClassOnce())
+            return false;
+        window = CreateWindowExA(0, "TessavorTestWindow", "Tessavor test", WS_OVERLAPPEDWINDOW, 0, 0,
+                                 width, height, NULL, NULL, NULL, NULL);
+        if (window == NULL)
+            return false;
+        hDC = GetDC(window);
+        if (hDC == NULL || !setFormat(hDC))
+            return false;
+        context = wglCreateContext(hDC);
+        if (context == NULL || !wglMakeCurrent(hDC, context))
+            return false;
+        ShowWindow(window, SW_SHOW);
+        windowWidth = width;
+        windowHeight = height;
+    }
+    viewState.viewportWidth = width;
+    viewState.viewportHeight = height;
+    initGL();
+    return true;
+}
+
+Frame readFrame()
+{
+    Frame f;
+    f.width = windowWidth;
+    f.height = windowHeight;
+    f.rgba.resize(std::size_t(f.width) * f.height * 4);
+    // Mesa's software rasteriser under Xvfb keeps the back buffer as it was
+    // presented (the swap copies it to the window), while reading the front
+    // buffer gives black. The back buffer also does not depend on other
+    // windows on the display covering this one.
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+    return f;
+}
+
+Rgb Frame::at(int x, int y) const
+{
+    const std::uint8_t* p = &rgba[(std::size_t(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+}  // namespace glwin
