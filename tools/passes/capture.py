@@ -1,0 +1,111 @@
+"""Runs the program under apitrace on the current X display, drives it with
+real X input into one state and prints, as JSON, the pass ends of the first
+frame drawn from that state. The trace stays for the replay.
+
+usage: capture.py BINARY TRACE STATE"""
+import json
+import math
+import subprocess
+import sys
+import time
+
+import states
+import trace_frames
+
+# How far behind the target the drag aims, in degrees: 60 ticks, 1.5 s at the
+# timer's pace. The trace is written in blocks and so read some ticks late,
+# and the drag must land before the spin passes the target.
+LEAD = 30.0
+# Degrees one drag may turn: 750 px of the 800 px wide client.
+MOST_PER_DRAG = 150
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], check=True,
+                          capture_output=True, text=True).stdout
+
+
+def wait_for(what, probe, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = probe()
+        if result:
+            return result
+        time.sleep(0.1)
+    sys.exit(f"capture: timed out waiting for {what}")
+
+
+def visible_window():
+    # SetPixelFormat remakes the hidden window, so only the shown one counts.
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tessavor$"],
+                         capture_output=True, text=True).stdout.split()
+    return out[0] if out else None
+
+
+def drag(window, degrees):
+    """Left-drag sideways: 5 px of pointer motion turn the scene by 1 degree."""
+    while degrees:
+        step = max(-MOST_PER_DRAG, min(MOST_PER_DRAG, degrees))
+        dx = step * 5
+        x0 = 400 - dx // 2
+        xdotool("mousemove", "--sync", "--window", window, x0, 300)
+        xdotool("mousedown", 1)
+        xdotool("mousemove", "--sync", "--window", window, x0 + dx, 300)
+        xdotool("mouseup", 1)
+        degrees -= step
+
+
+def latest(trace, since=0):
+    fs = trace_frames.frames(trace, since)
+    return fs[-1] if fs else None
+
+
+def main(binary, trace, state):
+    want = states.STATES[state]
+    log = open(trace + ".log", "w")
+    program = subprocess.Popen(["apitrace", "trace", "--api", "gl", "-o", trace, binary],
+                               stdout=log, stderr=subprocess.STDOUT)
+    try:
+        window = wait_for("the window", visible_window, 30)
+        # Two swaps: the program is drawing and its trace can be read.
+        wait_for("the first frames", lambda: len(trace_frames.frames(trace)) >= 2, 30)
+
+        for key in want["keys"]:
+            xdotool("windowfocus", "--sync", window)
+            xdotool("key", key)
+        # The keys show on the next tick; wait for a frame drawn with them.
+        wait_for("the keys to show", lambda: trace_frames.matches(
+            (latest(trace) or trace_frames.Frame(0)).record(),
+            {k: v for k, v in want["record"].items() if k.startswith("cube")}), 10)
+
+        for attempt in range(4):
+            now = latest(trace)
+            since = now.swap + 1
+            angle = now.record()["angleY"]
+            # Aim a little behind the target, so that the spin itself reaches it.
+            ahead = (want["record"]["angleY"] - angle - LEAD) % 360.0
+            degrees = math.floor(ahead if ahead <= 180 else ahead - 360.0)
+            drag(window, degrees)
+
+            def reached():
+                for frame in trace_frames.frames(trace, since):
+                    if trace_frames.matches(frame.record(), want["record"]):
+                        return frame
+                return None
+            deadline = time.monotonic() + 2 * LEAD / 20 + 5
+            while time.monotonic() < deadline:
+                frame = reached()
+                if frame:
+                    print(json.dumps({"state": state, "frame": frame.number,
+                                      "record": frame.record(), "passes": frame.pass_ends()}))
+                    return
+                time.sleep(0.2)
+            print(f"capture: {state}: the aimed-at frame did not come, again", file=sys.stderr)
+        sys.exit(f"capture: {state}: no frame drawn from the state")
+    finally:
+        program.terminate()
+        program.wait()
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:4])

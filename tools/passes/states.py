@@ -1,0 +1,24 @@
+"""The states the pictures show, each as the record its frame must be drawn
+from and the keys that lead there; the view angle is set by a left drag."""
+
+INITIAL = {"sceneOffsetX": -0.2, "sceneOffsetY": 0.0, "angleY": 30.0, "angleX": 30.0,
+           "cubeX": 0.0, "cubeY": 0.9}
+
+STATES = {
+    # The record the program starts from: the drag takes back the ticks so far.
+    "initial": {"keys": [], "record": dict(INITIAL)},
+    # Half a turn on, the camera is under the floor: nothing is marked.
+    "below": {"keys": [], "record": dict(INITIAL, angleY=180.0)},
+    # One Down key: the lowest corner dips 0.05 under the floor.
+    "lowered": {"keys": ["Down"], "record": dict(INITIAL, cubeY=0.8)},
+}
+
+PASSES = ["stencil", "reflection", "cube", "floor"]
+
+
+def picture_name(state, index, pass_name):
+    return f"{state}-{index + 1}-{pass_name}.png"
+
+
+def picture_names():
+    return [picture_name(s, i, p) for s in STATES for i, p in enumerate(PASSES)]

@@ -1,0 +1,116 @@
+"""Frames of a GL trace as `apitrace dump` prints them: the record each frame
+was drawn from, read back from its transform calls, and the calls that end
+each of the four passes of the mirror."""
+import re
+import subprocess
+
+CALL = re.compile(r"^(\d+) (\w+)\((.*)\)")
+NUMBER = re.compile(r"= (-?[0-9.eE+-]+|GL_\w+)")
+
+
+class Frame:
+    def __init__(self, number):
+        self.number = number      # index among the frames of the trace, from 0
+        self.calls = []           # (call number, name, argument values)
+        self.swap = None
+
+    def record(self):
+        """The drawn record, or None for a frame that is not a scene frame."""
+        offset = angle_y = angle_x = cube = None
+        for _, name, args in self._scene_calls():
+            if name == "glTranslatef" and offset is None:
+                offset = args[:2]
+            elif name == "glRotatef" and args[1:] == [0, 1, 0] and angle_y is None:
+                angle_y = args[0]
+            elif name == "glRotatef" and args[1:] == [1, 0, 0] and angle_x is None:
+                angle_x = args[0]
+        # The real cube's own move is the last translation before the blended floor.
+        for _, name, args in self._calls_before("glEnable", "GL_BLEND"):
+            if name == "glTranslatef":
+                cube = args[:2]
+        if None in (offset, angle_y, angle_x, cube):
+            return None
+        return {"sceneOffsetX": offset[0], "sceneOffsetY": offset[1],
+                "angleY": angle_y, "angleX": angle_x, "cubeX": cube[0], "cubeY": cube[1]}
+
+    def pass_ends(self):
+        """Call numbers after which each pass has done its drawing: the first
+        state change of the next pass, and for the last pass its own end."""
+        marks = [("stencil", "glClear", "GL_STENCIL_BUFFER_BIT", "glDisable", "GL_CULL_FACE"),
+                 ("reflection", None, None, "glDisable", "GL_STENCIL_TEST"),
+                 ("cube", None, None, "glEnable", "GL_BLEND"),
+                 ("floor", None, None, "glDisable", "GL_BLEND")]
+        ends = {}
+        i = 0
+        for pass_name, start_name, start_arg, end_name, end_arg in marks:
+            if start_name:
+                i = self._find(i, start_name, start_arg)
+                if i is None:
+                    return None
+            i = self._find(i, end_name, end_arg)
+            if i is None:
+                return None
+            ends[pass_name] = self.calls[i][0]
+            i += 1
+        return ends
+
+    def _find(self, start, name, arg):
+        for i in range(start, len(self.calls)):
+            if self.calls[i][1] == name and arg in self.calls[i][2]:
+                return i
+        return None
+
+    def _scene_calls(self):
+        start = self._find(0, "glClear", "GL_COLOR_BUFFER_BIT")
+        end = self._find(start or 0, "glClear", "GL_STENCIL_BUFFER_BIT")
+        return [] if start is None or end is None else self.calls[start:end]
+
+    def _calls_before(self, name, arg):
+        end = self._find(0, name, arg)
+        return [] if end is None else self.calls[:end]
+
+
+def _values(text):
+    values = []
+    for token in NUMBER.findall(text):
+        if token.startswith("GL_"):
+            values.append(token)
+        else:
+            values.append(float(token))
+    return values
+
+
+def frames(trace, since=0):
+    """The complete frames (those that reached their buffer swap) of a trace,
+    which may still be being written."""
+    out = subprocess.run(["apitrace", "dump", "--color=never", trace],
+                         capture_output=True, text=True).stdout
+    result = [Frame(0)]
+    for line in out.splitlines():
+        m = CALL.match(line)
+        if not m:
+            continue
+        number, name, args = int(m.group(1)), m.group(2), m.group(3)
+        if name.endswith("SwapBuffers"):
+            result[-1].swap = number
+            result.append(Frame(len(result)))
+        else:
+            # GL_ names stay as text so that enables and clears can be told apart.
+            values = _values(args) if name.startswith(("glRotate", "glTranslate")) else args
+            result[-1].calls.append((number, name, values))
+    return [f for f in result if f.swap is not None and f.swap >= since]
+
+
+def matches(record, expected, tolerance=1e-4):
+    """Whether a drawn record is the expected one; angles compare modulo 360."""
+    if record is None:
+        return False
+    for key, want in expected.items():
+        have = record[key]
+        if key.startswith("angle"):
+            d = (have - want) % 360.0
+            if min(d, 360.0 - d) > tolerance:
+                return False
+        elif abs(have - want) > tolerance:
+            return False
+    return True
