@@ -1,6 +1,8 @@
 // Device contexts, pixel formats and WGL contexts.
 #include "winsdl.h"
 
+#include <cstdlib>
+
 HDC WINAPI GetDC(HWND window)
 {
     window = liveWindow(window);
@@ -20,6 +22,16 @@ int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd)
     return 1;
 }
 
+// WINSDL_STENCIL_BITS, for tests only, replaces the stencil depth that pixel
+// formats ask for, so that a display without a stencil buffer can be played.
+// A display may hand out more stencil than asked for; the same setting then
+// caps what SetPixelFormat's check sees, as if the display had only that.
+static int stencilSetting(int asked)
+{
+    const char* setting = std::getenv("WINSDL_STENCIL_BITS");
+    return setting && *setting ? std::atoi(setting) : asked;
+}
+
 static void requestFormat(const PIXELFORMATDESCRIPTOR& pfd)
 {
     const int channel = pfd.cColorBits >= 24 ? 8 : 5;
@@ -29,7 +41,7 @@ static void requestFormat(const PIXELFORMATDESCRIPTOR& pfd)
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, pfd.cAlphaBits);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, pfd.cDepthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, pfd.cStencilBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencilSetting(pfd.cStencilBits));
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (pfd.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0);
     // wglCreateContext gives the fixed-function pipeline.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -66,6 +78,8 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd)
     int stencil = 0, depth = 0;
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    if (stencilSetting(stencil) < stencil)
+        stencil = stencilSetting(stencil);
     SDL_GL_MakeCurrent(window->sdl, nullptr);
     layer.current = nullptr;
     if (stencil < pfd->cStencilBits || depth < pfd->cDepthBits) {

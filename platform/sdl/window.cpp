@@ -31,12 +31,31 @@ bool startVideo()
     // the window is delivered too, as on Windows.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window system is X, as USER32 is Windows' only one: with no X
+    // display SDL would probe Wayland (which complains on stderr) and then
+    // fall back to a headless driver. SDL_VIDEODRIVER still overrides.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = std::getenv("DISPLAY");
         reportError("cannot open the display%s%s: %s", display ? " " : "", display ? display : "",
                     SDL_GetError());
         return false;
     }
+    // SDL falls back to its offscreen driver when no display can be opened;
+    // a window nobody can see is no window. Asked for by name, it is kept.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_Quit();
+        const char* display = std::getenv("DISPLAY");
+        reportError("cannot open the display%s%s: no window system answered", display ? " " : "",
+                    display ? display : "");
+        return false;
+    }
+#ifdef WINSDL_X11
+    if (driver && std::strcmp(driver, "x11") == 0)
+        watchX11Connection(layer.programName.c_str());
+#endif
     layer.videoUp = true;
     return true;
 }

@@ -83,6 +83,9 @@ extern Layer layer;
 // One line on stderr, "program: what failed", and remember that it was said.
 void reportError(const char* format, ...);
 bool startVideo();
+// Ends the program with one line on stderr when X refuses a request or the
+// connection breaks (x11_faults.cpp).
+void watchX11Connection(const char* programName);
 HWND liveWindow(HWND window);
 HWND windowFromSdl(Uint32 windowId);
 void clientSize(HWND window, int* width, int* height);
