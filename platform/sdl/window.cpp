@@ -41,18 +41,8 @@ bool startVideo()
                     SDL_GetError());
         return false;
     }
-    // SDL falls back to its offscreen driver when no display can be opened;
-    // a window nobody can see is no window. Asked for by name, it is kept.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr && driver &&
-        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        SDL_Quit();
-        const char* display = std::getenv("DISPLAY");
-        reportError("cannot open the display%s%s: no window system answered", display ? " " : "",
-                    display ? display : "");
-        return false;
-    }
 #ifdef WINSDL_X11
+    const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
         watchX11Connection(layer.programName.c_str());
 #endif
