@@ -9,5 +9,5 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def record(with_xvfb, binary, path):
     env = dict(os.environ, XVFB_SCREEN="1024x768x24")
-    subprocess.run([with_xvfb, sys.executable, os.path.join(HERE, "grab.py"), binary, path],
+    subprocess.run([with_xvfb, sys.executable, "-B", os.path.join(HERE, "grab.py"), binary, path],
                    check=True, env=env)

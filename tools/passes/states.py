@@ -5,7 +5,9 @@ INITIAL = {"sceneOffsetX": -0.2, "sceneOffsetY": 0.0, "angleY": 30.0, "angleX": 
            "cubeX": 0.0, "cubeY": 0.9}
 
 STATES = {
-    # The record the program starts from: the drag takes back the ticks so far.
+    # The record the program starts from, drawn again once a drag has taken
+    # back the ticks so far: the replay draws a trace's very first frame into
+    # a window not yet sized, so that frame reads back black.
     "initial": {"keys": [], "record": dict(INITIAL)},
     # Half a turn on, the camera is under the floor: nothing is marked.
     "below": {"keys": [], "record": dict(INITIAL, angleY=180.0)},
