@@ -227,29 +227,36 @@ TEST_F(RenderTest, ReflectionStaysInsideTheFloor)
 
 TEST_F(RenderTest, ClipPlaneCutsTheImageAboveTheFloor)
 {
-    struct Case {
+    // One Down step sinks the lowest corner 0.05 under the floor. The image's
+    // tip above the floor then lies inside the real cube, and the real corner
+    // under the floor inside the image, so each hides the other: the frame
+    // must still match the scene around them. Fourteen steps sink the cube's
+    // centre half a unit under the floor; most of the image would then stand
+    // above the floor in plain sight, and the real cube's lower part shows
+    // through the floor beside the image.
+    const struct {
         const char* name;
         int downSteps;
-    };
-    // One step sinks the lowest corner just under the floor; fourteen sink the
-    // cube's centre half a unit under it, so that most of the image would
-    // stand above the floor in plain sight.
-    const Case cases[] = {{"one Down step", 1}, {"cube sunk into the floor", 14}};
-    for (const Case& c : cases) {
+        bool cutInView;
+    } cases[] = {{"one Down step", 1, false}, {"cube sunk into the floor", 14, true}};
+    for (const auto& c : cases) {
         viewState = initialRecord;
         for (int i = 0; i < c.downSteps; i++)
             onArrowKey(VK_DOWN);
         const glwin::Frame f = draw(640, 480);
-        expectEverywhere(f, std::string(c.name) + ", real cube through the floor",
-                         [](const model::Sample& s) { return s.seen == model::Seen::CubeThroughFloor; }, 2);
+        expectEverywhere(f, c.name, [](const model::Sample&) { return true; }, 2);
+        if (!c.cutInView)
+            continue;
         const int cut = expectEverywhere(f, std::string(c.name) + ", where the image would stand above the floor",
                                          [](const model::Sample& s) {
                                              return s.mirrorAboveFloor && s.seen != model::Seen::Cube;
                                          },
                                          2);
-        if (c.downSteps > 1) {
-            EXPECT_GT(cut, 20) << c.name << ": the cut-away image should leave the floor in view";
-        }
+        const int through =
+            expectEverywhere(f, std::string(c.name) + ", real cube through the floor",
+                             [](const model::Sample& s) { return s.seen == model::Seen::CubeThroughFloor; }, 2);
+        EXPECT_GT(cut, 20) << c.name << ": the cut-away image should leave the floor in view";
+        EXPECT_GT(through, 20) << c.name << ": the cube's part under the floor should show through it";
     }
 }
 
