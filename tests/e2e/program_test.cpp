@@ -1,0 +1,371 @@
+// The real binary on a private X server of its own, driven with real X input
+// and judged by what the screen shows against the tests' own projection.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "picture.h"
+#include "x_session.h"
+
+namespace {
+
+using namespace e2e;
+
+// A picture fits when every pixel away from the outlines shows the region
+// the projection puts there; the right view fits all of them, and a view
+// with the cube moved by half its size already misses a few in a hundred.
+const double fits = 0.995;
+
+// 0.5 degrees every 25 ms at most: ticks can come late, never early. One
+// tick and the fit's own precision are the slack.
+double mostSpin(double seconds) { return 20 * seconds + 1; }
+
+std::string lines(const std::string& text) { return "stderr was:\n" + text; }
+
+// A picture, when it was taken, and the turn that fits it.
+struct Look {
+    Shot shot;
+    Clock::time_point taken;
+    Fit fit;
+};
+
+class Tessavor : public ::testing::Test {
+protected:
+    Program program;
+    Geometry client;
+    Clock::time_point launched;
+
+    void TearDown() override
+    {
+        killProgram(program);
+        stopServer();
+    }
+
+    // A server of its own, the program on it, and its window shown.
+    void start(const ServerOptions& options = {})
+    {
+        const std::string failed = startServer(options);
+        ASSERT_EQ(failed, "") << "expected a private X server";
+        launched = Clock::now();
+        program = launch(TESSAVOR_EXE);
+        const unsigned long window = findWindow("Tessavor", 30);
+        ASSERT_NE(window, 0ul) << "expected a viewable window titled \"Tessavor\"; " << lines(stderrText(program));
+        client = geometry(window);
+        // The first frames come with the first ticks.
+        sleepSeconds(0.3);
+    }
+
+    Scene initialScene() const
+    {
+        Scene s;
+        s.view.width = client.width;
+        s.view.height = client.height;
+        return s;
+    }
+
+    Look take()
+    {
+        Look l;
+        l.taken = Clock::now();
+        l.shot = grab(client);
+        EXPECT_EQ(l.shot.width, client.width) << "expected a capture of the client area";
+        return l;
+    }
+
+    // Whether `l` shows `s` at some turn; the turn is kept in `l`.
+    void expectScene(Look& l, const Scene& s, const char* what)
+    {
+        l.fit = fitSpin(l.shot, s);
+        EXPECT_GE(l.fit.agreement, fits) << what << ": expected the picture of " << describe(s)
+                                         << " at some turn; best turn " << l.fit.angleY << " fits "
+                                         << l.fit.agreement;
+        if (l.fit.agreement < fits)
+            savePpm(l.shot, std::string("/tmp/tessavor-e2e-") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
+    }
+
+    Look look(const Scene& s, const char* what)
+    {
+        Look l = take();
+        expectScene(l, s, what);
+        return l;
+    }
+
+    // Between two looks the scene turned by `extra` beyond the spin, which
+    // adds at most what the time between them allows.
+    void expectTurn(const Look& before, const Look& after, double extra, const char* what)
+    {
+        const double turned = turn(before.fit.angleY, after.fit.angleY);
+        const double seconds = std::chrono::duration<double>(after.taken - before.taken).count();
+        EXPECT_GE(turned, extra - 0.6) << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY;
+        EXPECT_LE(turned, extra + mostSpin(seconds))
+            << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY << " in " << seconds << " s";
+    }
+
+    void expectCleanExit(double seconds, const char* how)
+    {
+        const int code = waitExit(program, seconds);
+        EXPECT_EQ(code, 0) << how << ": expected exit code 0 (-1: still running after " << seconds << " s)";
+        EXPECT_EQ(stderrText(program), "") << how << ": expected nothing on stderr";
+    }
+
+    // A drag as a hand makes it: press, a few moves, release unless told
+    // otherwise. `modifier` is held throughout, `buttons` are pressed in
+    // order. Positions are client pixels.
+    void drag(std::vector<std::string> buttons, int fromX, int fromY, int toX, int toY,
+              const std::string& modifier = "", bool release = true)
+    {
+        std::vector<std::string> a = {"mousemove", std::to_string(client.x + fromX), std::to_string(client.y + fromY)};
+        if (!modifier.empty())
+            a.insert(a.end(), {"keydown", modifier});
+        for (const std::string& b : buttons)
+            a.insert(a.end(), {"mousedown", b});
+        const int steps = 10;
+        for (int i = 1; i <= steps; i++) {
+            const int x = fromX + (toX - fromX) * i / steps, y = fromY + (toY - fromY) * i / steps;
+            a.insert(a.end(), {"sleep", "0.02", "mousemove", std::to_string(client.x + x), std::to_string(client.y + y)});
+        }
+        a.insert(a.end(), {"sleep", "0.05"});
+        std::reverse(buttons.begin(), buttons.end());
+        if (release)
+            for (const std::string& b : buttons)
+                a.insert(a.end(), {"mouseup", b});
+        if (!modifier.empty())
+            a.insert(a.end(), {"keyup", modifier});
+        ASSERT_TRUE(xdotool(a)) << "expected xdotool to carry out the drag";
+        sleepSeconds(0.1);
+    }
+};
+
+TEST_F(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(title(client.window), "Tessavor");
+    EXPECT_EQ(client.x, 100) << "client x with no window manager";
+    EXPECT_EQ(client.y, 100) << "client y with no window manager";
+    EXPECT_EQ(client.width, 800) << "client width with no window manager";
+    EXPECT_EQ(client.height, 600) << "client height with no window manager";
+
+    Look first = look(initialScene(), "first picture");
+    // It starts at a turn of 30 and only spins on from there.
+    Look start;
+    start.taken = launched;
+    start.fit.angleY = 30;
+    expectTurn(start, first, 0, "since the start");
+
+    sleepSeconds(0.2);
+    Look later = look(initialScene(), "a moment later");
+    EXPECT_NE(first.shot.rgb, later.shot.rgb) << "expected the picture to change from tick to tick";
+    EXPECT_GT(turn(first.fit.angleY, later.fit.angleY), 0.4) << "expected the spin to go on";
+    expectTurn(first, later, 0, "between the pictures");
+
+    ASSERT_TRUE(requestClose(client.window));
+    expectCleanExit(10, "closed through WM_DELETE_WINDOW");
+}
+
+TEST_F(Tessavor, LeftDragTurnsAndTiltsTheScene)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    Look before = look(initialScene(), "before the drag");
+
+    // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
+    ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350));
+    Scene tilted = initialScene();
+    tilted.view.angleX = 40;
+    Look after = look(tilted, "after the left drag");
+    expectTurn(before, after, -60, "left drag");
+
+    const Fit untilted = fitSpin(after.shot, initialScene());
+    EXPECT_LT(untilted.agreement, after.fit.agreement - 0.02) << "the untilted view should fit clearly worse";
+
+    ASSERT_EQ(kill(program.pid, SIGTERM), 0);
+    expectCleanExit(10, "after SIGTERM");
+}
+
+// Nothing captures the pointer: a drag that leaves the window stops where it
+// left, and what the pointer does outside is not seen. Were the positions
+// outside passed on, x = -50 would read as 65486 and turn the scene wildly.
+TEST_F(Tessavor, APointerOutsideTheWindowIsNotSeen)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    Look before = look(initialScene(), "before the drag");
+
+    ASSERT_NO_FATAL_FAILURE(drag({"1"}, 400, 300, 100, 300, "", false));
+    ASSERT_NO_FATAL_FAILURE(drag({}, -5, 300, -50, 300, "", false));
+    Look outside = look(initialScene(), "held outside the window");
+    expectTurn(before, outside, -60, "dragged 300 pixels left and out");
+
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_NO_FATAL_FAILURE(drag({}, -50, 300, 400, 300));
+    Look back = look(initialScene(), "released outside, back inside");
+    expectTurn(outside, back, 0, "released outside");
+
+    ASSERT_TRUE(requestClose(client.window));
+    expectCleanExit(10, "closed through WM_DELETE_WINDOW");
+}
+
+TEST_F(Tessavor, RightDragMovesTheSceneWithThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    Look before = look(initialScene(), "before the drag");
+
+    // 60 pixels right and 40 down: the scene follows by 1.2 and 0.8.
+    ASSERT_NO_FATAL_FAILURE(drag({"3"}, 300, 250, 360, 290));
+    Scene moved = initialScene();
+    moved.view.sceneOffsetX = -0.2 + 1.2;
+    moved.view.sceneOffsetY = -0.8;
+    Look after = look(moved, "after the right drag");
+    expectTurn(before, after, 0, "right drag");
+
+    const Fit unmoved = fitSpin(after.shot, initialScene());
+    EXPECT_LT(unmoved.agreement, after.fit.agreement - 0.02) << "the unmoved view should fit clearly worse";
+
+    // Alt+F4 with no window manager: the program's own default handling.
+    ASSERT_TRUE(xdotool({"key", "alt+F4"}));
+    expectCleanExit(10, "after Alt+F4");
+}
+
+TEST_F(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    Look before = look(initialScene(), "before the drags");
+
+    // Each of these, taken as a plain left drag, would turn the scene back by
+    // 60 degrees and tilt it by 10.
+    ASSERT_NO_FATAL_FAILURE(drag({"1", "3"}, 600, 300, 300, 350));
+    ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350, "shift"));
+    ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350, "ctrl"));
+
+    Look after = look(initialScene(), "after the drags");
+    expectTurn(before, after, 0, "ignored drags");
+
+    ASSERT_EQ(kill(program.pid, SIGINT), 0);
+    expectCleanExit(10, "after SIGINT");
+}
+
+TEST_F(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(xdotool({"key", "--delay", "20", "a", "space", "Return", "Escape", "Next", "KP_4", "F10"}));
+    sleepSeconds(0.2);
+    look(initialScene(), "after keys other than the arrows");
+
+    ASSERT_TRUE(xdotool({"key", "--delay", "20", "Right", "Right", "Right", "Right", "Right", "Up", "Up", "Up"}));
+    sleepSeconds(0.2);
+    Scene moved = initialScene();
+    moved.cubeX = 0.5;
+    moved.cubeY = 1.2;
+    Look after = look(moved, "after five Right and three Up");
+    const Fit unmoved = fitSpin(after.shot, initialScene());
+    EXPECT_LT(unmoved.agreement, after.fit.agreement - 0.02) << "the cube in its first place should fit clearly worse";
+
+    // Held down, the key repeats, and every repeat is a step.
+    ASSERT_TRUE(xdotool({"keydown", "Left", "sleep", "1", "keyup", "Left"}));
+    sleepSeconds(0.2);
+    Look held = take();
+    const double seconds = std::chrono::duration<double>(held.taken - after.taken).count();
+    int steps = 0;
+    double best = 0;
+    for (int n = 1; n <= 40; n++) {
+        Scene s = moved;
+        s.cubeX = 0.5 - 0.1 * n;
+        for (double a = 0; a <= mostSpin(seconds); a += 0.5) {
+            s.view.angleY = after.fit.angleY + a;
+            const double score = agreement(held.shot, s, 6);
+            if (score > best)
+                best = score, steps = n;
+        }
+    }
+    moved.cubeX = 0.5 - 0.1 * steps;
+    expectScene(held, moved, "after holding Left");
+    EXPECT_GE(steps, 2) << "expected auto-repeats to move the cube on";
+
+    ASSERT_TRUE(requestClose(client.window));
+    expectCleanExit(10, "closed through WM_DELETE_WINDOW");
+}
+
+TEST_F(Tessavor, ResizingKeepsTheHorizontalExtent)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const struct {
+        int width, height;
+    } sizes[] = {{1000, 500}, {500, 800}};
+    for (const auto& size : sizes) {
+        ASSERT_TRUE(xdotool({"windowsize", std::to_string(client.window), std::to_string(size.width),
+                             std::to_string(size.height)}));
+        const Clock::time_point asked = Clock::now();
+        while ((client = geometry(client.window)).width != size.width && secondsSince(asked) < 5)
+            sleepSeconds(0.02);
+        ASSERT_EQ(client.width, size.width) << "window width after the resize";
+        ASSERT_EQ(client.height, size.height) << "window height after the resize";
+        sleepSeconds(0.2);
+        const std::string what = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+        look(initialScene(), what.c_str());
+    }
+    ASSERT_TRUE(requestClose(client.window));
+    expectCleanExit(10, "closed through WM_DELETE_WINDOW");
+}
+
+TEST_F(Tessavor, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
+{
+    ServerOptions withManager;
+    withManager.windowManager = true;
+    ASSERT_NO_FATAL_FAILURE(start(withManager));
+    int outerWidth = 0, outerHeight = 0;
+    EXPECT_TRUE(frameSize(client.window, &outerWidth, &outerHeight)) << "expected the manager's frame extents";
+    EXPECT_EQ(outerWidth, 800) << "outer width, frame included";
+    EXPECT_EQ(outerHeight, 600) << "outer height, frame included";
+    Look before = look(initialScene(), "framed, before minimising");
+
+    ASSERT_TRUE(xdotool({"windowminimize", std::to_string(client.window)}));
+    const Clock::time_point asked = Clock::now();
+    while (!iconic(client.window) && secondsSince(asked) < 5)
+        sleepSeconds(0.02);
+    ASSERT_TRUE(iconic(client.window)) << "expected the window to be minimised";
+    sleepSeconds(1);
+    ASSERT_TRUE(running(program)) << "expected the program to go on while minimised; " << lines(stderrText(program));
+
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", std::to_string(client.window)}));
+    sleepSeconds(0.3);
+    client = geometry(client.window);
+    Look after = look(initialScene(), "restored");
+    EXPECT_GT(turn(before.fit.angleY, after.fit.angleY), 0.4) << "expected the spin to go on across minimising";
+
+    // The manager's own close: Alt+F4 is its binding, and it asks politely.
+    ASSERT_TRUE(xdotool({"key", "alt+F4"}));
+    expectCleanExit(10, "closed by the window manager");
+}
+
+TEST(TessavorStart, WithNoDisplayItSaysSoInOneLineAndFails)
+{
+    const char* displays[] = {"DISPLAY=", "DISPLAY=:65000"};
+    for (const char* display : displays) {
+        Program p = launch(TESSAVOR_EXE, {display});
+        const int code = waitExit(p, 10);
+        const std::string text = stderrText(p);
+        killProgram(p);
+        EXPECT_GT(code, 0) << display << ": expected a non-zero exit code within 10 s (-1: still running)";
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << display << ": expected one line; " << lines(text);
+        EXPECT_NE(text.find("display"), std::string::npos) << display << ": expected the display named; "
+                                                           << lines(text);
+    }
+}
+
+TEST(TessavorStart, WithNoOpenGLItSaysSoInOneLineAndFails)
+{
+    ServerOptions noGlx;
+    noGlx.glx = false;
+    ASSERT_EQ(startServer(noGlx), "");
+    Program p = launch(TESSAVOR_EXE);
+    const int code = waitExit(p, 20);
+    const std::string text = stderrText(p);
+    killProgram(p);
+    stopServer();
+    EXPECT_GT(code, 0) << "expected a non-zero exit code within 20 s (-1: still running)";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "expected one line; " << lines(text);
+    EXPECT_NE(text.find("OpenGL"), std::string::npos) << "expected OpenGL named; " << lines(text);
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+#include "x_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+// Last: Xlib's macros (None, Bool, Status) clash with names in the above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace e2e {
+
+namespace {
+
+Display* display = nullptr;
+pid_t xvfb = -1;
+pid_t windowManager = -1;
+
+// Windows come and go under a tree walk; a vanished one is not a failure.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+pid_t spawn(const std::vector<std::string>& argv, const char* stdoutPath, const char* stderrPath,
+            int keepFd = -1, const std::vector<std::string>& environment = {})
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    const int out = open(stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    const int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    for (int fd = 3; fd < 256; fd++)
+        if (fd != keepFd)
+            close(fd);
+    for (const std::string& e : environment) {
+        const size_t eq = e.find('=');
+        const std::string name = e.substr(0, eq), value = e.substr(eq + 1);
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void stop(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; i++)
+        sleepSeconds(0.02);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+Atom atom(const char* name) { return XInternAtom(display, name, False); }
+
+bool cardinals(Window w, const char* property, Atom type, std::vector<long>* out)
+{
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, w, atom(property), 0, 16, False, type, &actual, &format, &count, &after,
+                           &data) != Success ||
+        data == nullptr)
+        return false;
+    const long* values = reinterpret_cast<const long*>(data);
+    out->assign(values, values + (format == 32 ? count : 0));
+    XFree(data);
+    return !out->empty();
+}
+
+bool windowManagerReady()
+{
+    std::vector<long> check;
+    return cardinals(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check);
+}
+
+Window search(Window w, const std::string& wanted)
+{
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable && title(w) == wanted)
+        return w;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; i++)
+            found = search(children[i], wanted);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+}  // namespace
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+std::string startServer(const ServerOptions& options)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return "no pipe for Xvfb's display number";
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                     "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+    if (!options.glx)
+        argv.insert(argv.end(), {"-extension", "GLX"});
+    xvfb = spawn(argv, "/dev/null", "/dev/null", ready[1]);
+    close(ready[1]);
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(ready[0]);
+    if (number.empty())
+        return "Xvfb did not start";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return "cannot open Xvfb's display :" + number;
+    XSetErrorHandler(ignoreXErrors);
+
+    if (options.windowManager) {
+        windowManager = spawn({"openbox", "--sm-disable"}, "/dev/null", "/dev/null");
+        const Clock::time_point start = Clock::now();
+        while (!windowManagerReady()) {
+            if (secondsSince(start) > 20)
+                return "openbox did not take the screen";
+            sleepSeconds(0.05);
+        }
+    }
+    return "";
+}
+
+void stopServer()
+{
+    stop(windowManager);
+    if (display)
+        XCloseDisplay(display);
+    display = nullptr;
+    stop(xvfb);
+}
+
+int run(const std::vector<std::string>& argv)
+{
+    const pid_t pid = spawn(argv, "/dev/null", "/dev/null");
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv) == 0;
+}
+
+Program launch(const std::string& exe, const std::vector<std::string>& environment)
+{
+    Program p;
+    char path[] = "/tmp/tessavor-e2e-stderr-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0)
+        close(fd);
+    p.stderrPath = path;
+    p.pid = spawn({exe}, "/dev/null", path, -1, environment);
+    return p;
+}
+
+int waitExit(Program& p, double seconds)
+{
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        int status = 0;
+        const pid_t got = waitpid(p.pid, &status, WNOHANG);
+        if (got == p.pid) {
+            p.pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (got < 0 || secondsSince(start) > seconds)
+            return -1;
+        sleepSeconds(0.01);
+    }
+}
+
+bool running(const Program& p) { return p.pid > 0 && waitpid(p.pid, nullptr, WNOHANG) == 0; }
+
+void killProgram(Program& p)
+{
+    if (p.pid > 0) {
+        kill(p.pid, SIGKILL);
+        waitpid(p.pid, nullptr, 0);
+        p.pid = -1;
+    }
+    if (!p.stderrPath.empty())
+        std::remove(p.stderrPath.c_str());
+    p.stderrPath.clear();
+}
+
+std::string stderrText(const Program& p)
+{
+    std::ifstream in(p.stderrPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string title(unsigned long window)
+{
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || name == nullptr)
+        return "";
+    std::string s = name;
+    XFree(name);
+    return s;
+}
+
+unsigned long findWindow(const std::string& wanted, double seconds)
+{
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        if (Window w = search(DefaultRootWindow(display), wanted))
+            return w;
+        if (secondsSince(start) > seconds)
+            return 0;
+        sleepSeconds(0.02);
+    }
+}
+
+Geometry geometry(unsigned long window)
+{
+    Geometry g;
+    g.window = window;
+    XWindowAttributes a;
+    Window child;
+    if (XGetWindowAttributes(display, window, &a) &&
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &g.x, &g.y, &child)) {
+        g.width = a.width;
+        g.height = a.height;
+    }
+    return g;
+}
+
+bool frameSize(unsigned long window, int* width, int* height)
+{
+    std::vector<long> e;  // left, right, top, bottom
+    if (!cardinals(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, &e) || e.size() != 4)
+        return false;
+    const Geometry g = geometry(window);
+    *width = g.width + int(e[0] + e[1]);
+    *height = g.height + int(e[2] + e[3]);
+    return true;
+}
+
+bool iconic(unsigned long window)
+{
+    std::vector<long> state;
+    return cardinals(window, "WM_STATE", atom("WM_STATE"), &state) && state[0] == IconicState;
+}
+
+Shot grab(const Geometry& g)
+{
+    Shot s;
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), g.x, g.y, unsigned(g.width), unsigned(g.height), AllPlanes,
+                  ZPixmap);
+    if (image == nullptr)
+        return s;
+    s.width = g.width;
+    s.height = g.height;
+    s.rgb.resize(size_t(3) * s.width * s.height);
+    for (int row = 0; row < s.height; row++)
+        for (int column = 0; column < s.width; column++) {
+            const unsigned long p = XGetPixel(image, column, row);
+            unsigned char* out = &s.rgb[3 * (size_t(row) * s.width + column)];
+            out[0] = (p >> 16) & 0xff;
+            out[1] = (p >> 8) & 0xff;
+            out[2] = p & 0xff;
+        }
+    XDestroyImage(image);
+    return s;
+}
+
+bool savePpm(const Shot& s, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << s.width << " " << s.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(s.rgb.data()), std::streamsize(s.rgb.size()));
+    return bool(out);
+}
+
+bool requestClose(unsigned long window)
+{
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = atom("WM_PROTOCOLS");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &e) != 0;
+    XFlush(display);
+    return sent;
+}
+
+}  // namespace e2e
