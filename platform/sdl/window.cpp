@@ -201,7 +201,10 @@ BOOL WINAPI ShowWindow(HWND window, int command)
     if (!window->shownOnce) {
         window->shownOnce = true;
         // The size given to CreateWindowExA includes the frame; once a window
-        // manager has framed the window, give the frame its share.
+        // manager has framed the window, give the frame its share. The
+        // manager states the frame's extents while it maps the window; SDL
+        // reads them only when it handles the events that follow.
+        SDL_PumpEvents();
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0 &&
             (top | left | bottom | right) != 0) {
