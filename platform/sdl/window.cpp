@@ -148,6 +148,7 @@ BOOL WINAPI DestroyWindow(HWND window)
     window = liveWindow(window);
     if (window == nullptr)
         return FALSE;
+    // WM_DESTROY is sent while the window still exists, as on Windows.
     window->proc(window, WM_DESTROY, 0, 0);
     window->alive = false;
 

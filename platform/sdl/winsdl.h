@@ -6,7 +6,12 @@
 // WM_DESTROY, WM_SIZE, WM_CLOSE) called straight into the procedure; the
 // invalid-region rule of painting reduced to one flag per window; window
 // timers; one own device context per window (CS_OWNDC); pixel formats and WGL
-// contexts; the C run-time start-up that calls WinMain.
+// contexts; the C run-time start-up that calls WinMain. Input as Win32 gives
+// it without capture: pointer messages only over the client area, key-downs
+// and auto-repeats as WM_KEYDOWN with virtual-key codes, Alt combinations and
+// F10 as WM_SYSKEYDOWN. A minimised window has a 0 x 0 client area. The close
+// box, Alt+F4, SIGINT and SIGTERM all arrive as WM_CLOSE. What fails is one
+// line on stderr.
 //
 // Leaves out: MSG.pt, child windows, menus, icons and cursors other than the arrow,
 // message filters in GetMessageA, TranslateMessage's WM_CHAR, the mouse wheel
