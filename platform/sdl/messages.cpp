@@ -225,10 +225,29 @@ static HWND windowToPaint()
     return nullptr;
 }
 
+// SDL ticks at which the last pointer move was handed out.
+static Uint64 moveHandedOutAt;
+
+static MSG timerMessage(WindowTimer* timer, Uint64 now)
+{
+    // Expiries missed while busy fold into this one; the next stays on the
+    // timer's own grid, so the cadence does not drift.
+    MSG msg = makeMessage(timer->window, WM_TIMER, timer->id, 0, Uint32(now));
+    timer->due += ((now - timer->due) / timer->period + 1) * timer->period;
+    return msg;
+}
+
 // Win32's retrieval order: posted messages, then the quit message once the
 // posted ones are gone, then input, then WM_PAINT while a window is invalid,
 // then WM_TIMER when a timer is due. Paint and timer messages are never
 // queued; they are made when asked for, so neither can pile up.
+//
+// One exception keeps the timer alive under a stream of pointer moves, where
+// every retrieval would find a fresh move and the tick would wait for as long
+// as the stream lasts: a due timer lets one move go ahead of it, and if the
+// next message would be a move again, the tick comes first. Moves arriving
+// meanwhile still coalesce, so the tick is late by one move's handling at
+// most and there is still one move message per retrieval.
 BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT)
 {
     if (msg == nullptr)
@@ -249,6 +268,15 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT)
             return FALSE;
         }
         if (!layer.input.empty()) {
+            const Uint64 now = SDL_GetTicks64();
+            if (layer.input.front().message == WM_MOUSEMOVE) {
+                WindowTimer* timer = nextTimer();
+                if (timer && timer->due <= moveHandedOutAt) {
+                    *msg = timerMessage(timer, now);
+                    return TRUE;
+                }
+                moveHandedOutAt = now;
+            }
             *msg = layer.input.front();
             layer.input.pop_front();
             return TRUE;
@@ -261,10 +289,7 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT)
         WindowTimer* timer = nextTimer();
         const Uint64 now = SDL_GetTicks64();
         if (timer && timer->due <= now) {
-            *msg = makeMessage(timer->window, WM_TIMER, timer->id, 0, Uint32(now));
-            // Expiries missed while busy fold into this one; the next stays on
-            // the timer's own grid, so the cadence does not drift.
-            timer->due += ((now - timer->due) / timer->period + 1) * timer->period;
+            *msg = timerMessage(timer, now);
             return TRUE;
         }
 
