@@ -135,7 +135,8 @@ protected:
         if (!modifier.empty())
             a.insert(a.end(), {"keyup", modifier});
         ASSERT_TRUE(xdotool(a)) << "expected xdotool to carry out the drag";
-        sleepSeconds(0.1);
+        // Time for the last move's frame, even on a busy machine.
+        sleepSeconds(0.2);
     }
 };
 
