@@ -5,6 +5,9 @@
 
 #include <time.h>
 
+#define SDL_MAIN_HANDLED  // benchmark_main brings main
+#include <SDL.h>
+
 #include "bench_window.h"
 #include "render/gl.h"
 #include "render/renderer.h"
@@ -25,10 +28,14 @@ static void bareFrame()
 }
 
 // llvmpipe draws on worker threads: the process clock counts them all, the
-// benchmark's own CPU time only the calling thread.
+// benchmark's own CPU time only the calling thread. With a pace, frames start
+// that many milliseconds apart, as the timer spaces them: llvmpipe's threads
+// then go idle between frames, and waking them costs CPU that back-to-back
+// frames do not pay.
 static void frameCost(benchmark::State& state)
 {
     const int width = int(state.range(0)), height = int(state.range(1));
+    const double pace = double(state.range(2)) * 1e-3;
     if (openGlWindow(width, height) == NULL) {
         state.SkipWithError("no shown GL window of that client size");
         return;
@@ -40,21 +47,34 @@ static void frameCost(benchmark::State& state)
     glFinish();
 
     double frameWall = 0, frameCpu = 0, bareWall = 0, bareCpu = 0;
+    double next = seconds(CLOCK_MONOTONIC);
     for (auto _ : state) {
+        if (pace > 0) {
+            next += pace;
+            while (seconds(CLOCK_MONOTONIC) < next)
+                SDL_Delay(1);
+        }
         // Turn as the timer does, so the run averages over every view of the spin.
         viewState.angleY = viewState.angleY + 0.5f;
         const double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
         renderFrame();
         glFinish();
         const double w1 = seconds(CLOCK_MONOTONIC), c1 = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        if (pace > 0) {
+            // The bare frame gets its own idle gap before it.
+            next += pace;
+            while (seconds(CLOCK_MONOTONIC) < next)
+                SDL_Delay(1);
+        }
+        const double w1b = seconds(CLOCK_MONOTONIC), c1b = seconds(CLOCK_PROCESS_CPUTIME_ID);
         bareFrame();
         glFinish();
         const double w2 = seconds(CLOCK_MONOTONIC), c2 = seconds(CLOCK_PROCESS_CPUTIME_ID);
         state.SetIterationTime(w1 - w0);
         frameWall += w1 - w0;
         frameCpu += c1 - c0;
-        bareWall += w2 - w1;
-        bareCpu += c2 - c1;
+        bareWall += w2 - w1b;
+        bareCpu += c2 - c1b;
     }
     const double n = double(state.iterations());
     state.counters["frame_ms"] = frameWall / n * 1e3;
@@ -66,9 +86,15 @@ static void frameCost(benchmark::State& state)
     state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 BENCHMARK(frameCost)
-    ->ArgNames({"w", "h"})
-    ->Args({800, 600})
-    ->Args({1920, 1080})
+    ->ArgNames({"w", "h", "pace_ms"})
+    ->Args({800, 600, 0})
+    ->Args({1920, 1080, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK(frameCost)
+    ->ArgNames({"w", "h", "pace_ms"})
+    ->Args({800, 600, 25})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(150);
