@@ -225,9 +225,6 @@ static HWND windowToPaint()
     return nullptr;
 }
 
-// SDL ticks at which the last pointer move was handed out.
-static Uint64 moveHandedOutAt;
-
 static MSG timerMessage(WindowTimer* timer, Uint64 now)
 {
     // Expiries missed while busy fold into this one; the next stays on the
@@ -271,11 +268,11 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT)
             const Uint64 now = SDL_GetTicks64();
             if (layer.input.front().message == WM_MOUSEMOVE) {
                 WindowTimer* timer = nextTimer();
-                if (timer && timer->due <= moveHandedOutAt) {
+                if (timer && timer->due <= layer.moveHandedOutAt) {
                     *msg = timerMessage(timer, now);
                     return TRUE;
                 }
-                moveHandedOutAt = now;
+                layer.moveHandedOutAt = now;
             }
             *msg = layer.input.front();
             layer.input.pop_front();

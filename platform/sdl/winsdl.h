@@ -2,7 +2,8 @@
 //
 // Implements, for one thread: window classes and windows with their window
 // procedures; the message queue with Win32's retrieval order (posted, quit,
-// input, coalesced pointer moves, paint, timer); sent messages (WM_CREATE,
+// input, coalesced pointer moves, paint, timer; but a due tick waits behind
+// one pointer move at most, so a stream of moves cannot starve it); sent messages (WM_CREATE,
 // WM_DESTROY, WM_SIZE, WM_CLOSE) called straight into the procedure; the
 // invalid-region rule of painting reduced to one flag per window; window
 // timers; one own device context per window (CS_OWNDC); pixel formats and WGL
@@ -80,6 +81,7 @@ struct Layer {
     std::vector<WindowTimer> timers;
     Uint32 mouseButtons = 0;          // SDL button mask as of the last translated event
     Uint16 keyMods = 0;               // SDL modifier state as of the last translated key event
+    Uint64 moveHandedOutAt = 0;       // SDL ticks of the last pointer move handed out
     HGLRC current = nullptr;
 };
 

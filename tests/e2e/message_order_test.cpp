@@ -145,6 +145,31 @@ TEST_F(MessageQueue, HandsOutPostedQuitInputPaintThenOneTimer)
     DestroyWindow(window);
 }
 
+// A pointer move waiting when a tick comes due still goes first, as on
+// Windows; but a second move in a row does not keep the due tick waiting.
+TEST_F(MessageQueue, ADueTickWaitsBehindOnePointerMoveAtMost)
+{
+    HWND window = makeWindow("ticks", recordingProc);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    const unsigned long x = findWindow("ticks", 10);
+    ASSERT_NE(x, 0ul);
+    const Geometry g = geometry(x);
+    drain(window, 1);  // the paint owed since showing
+
+    auto moveTo = [&](int cx, int cy) {
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(g.x + cx), std::to_string(g.y + cy)}));
+        sleepSeconds(0.05);
+    };
+    SetTimer(window, 1, 25, nullptr);
+    moveTo(50, 50);  // arrives after the tick came due
+    expectMessages(drain(window, 1), {{WM_MOUSEMOVE, 0, MAKELPARAM(50, 50), TRUE}}, "first move");
+    moveTo(60, 55);
+    expectMessages(drain(window, 2), {{WM_TIMER, 1, 0, TRUE}, {WM_MOUSEMOVE, 0, MAKELPARAM(60, 55), TRUE}},
+                   "second move");
+    DestroyWindow(window);
+}
+
 TEST_F(MessageQueue, CreationRefusedAndDefaultCloseAreSentStraightToTheProcedure)
 {
     EXPECT_EQ(makeWindow("refused", refusingProc), nullptr) << "a window whose WM_CREATE answers -1";
