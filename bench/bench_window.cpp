@@ -7,6 +7,7 @@
 
 #include "render/gl.h"
 #include "render/renderer.h"
+#include "shell/pixel_format.h"
 #include "view/view_state.h"
 
 // The renderer presents to this; the program's shell, which normally owns it,
@@ -18,27 +19,12 @@ static HWND glWindow;
 static int glWidth, glHeight;
 static HWND plainWindow;
 
-static bool setFormat(HDC dc)
-{
-    PIXELFORMATDESCRIPTOR pfd = {};
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 16;
-    pfd.cStencilBits = 1;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-    const int format = ChoosePixelFormat(dc, &pfd);
-    return format != 0 && SetPixelFormat(dc, format, &pfd) == TRUE;
-}
-
 static LRESULT CALLBACK glProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
         hDC = GetDC(window);
-        if (hDC == NULL || !setFormat(hDC))
+        if (hDC == NULL || !setupPixelFormat(hDC))
             return -1;
         context = wglCreateContext(hDC);
         if (context == NULL || !wglMakeCurrent(hDC, context))

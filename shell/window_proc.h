@@ -4,5 +4,4 @@
 
 extern HGLRC hRC;
 
-bool setupPixelFormat(HDC deviceContext);
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,7 @@
 
 #include "render/gl.h"
 #include "render/renderer.h"
+#include "shell/pixel_format.h"
 #include "view/view_state.h"
 
 // The renderer presents to this; the shell that normally owns it is not linked.
@@ -26,21 +27,6 @@ static bool registerClassOnce()
     wc.lpszClassName = "TessavorTestWindow";
     registered = RegisterClassA(&wc) != 0;
     return registered;
-}
-
-static bool setFormat(HDC dc)
-{
-    PIXELFORMATDESCRIPTOR pfd = {};
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 16;
-    pfd.cStencilBits = 1;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-    const int format = ChoosePixelFormat(dc, &pfd);
-    return format != 0 && SetPixelFormat(dc, format, &pfd) == TRUE;
 }
 
 void close()
@@ -69,7 +55,7 @@ bool open(int width, int height)
         if (window == NULL)
             return false;
         hDC = GetDC(window);
-        if (hDC == NULL || !setFormat(hDC))
+        if (hDC == NULL || !setupPixelFormat(hDC))
             return false;
         context = wglCreateContext(hDC);
         if (context == NULL || !wglMakeCurrent(hDC, context))
