@@ -7,3 +7,6 @@ set(TESSAVOR_SANITIZER_FLAGS
     -fno-omit-frame-pointer)
 add_compile_options(${TESSAVOR_SANITIZER_FLAGS})
 add_link_options(${TESSAVOR_SANITIZER_FLAGS})
+
+add_library(tessavor_sanitizer_keep_loaded OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_keep_loaded.cpp)
+link_libraries(tessavor_sanitizer_keep_loaded)

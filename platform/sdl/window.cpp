@@ -8,6 +8,18 @@
 
 Layer layer;
 
+// Windows are kept, destroyed or not, so that a stale handle never matches a
+// new window; programs free them in shutdownLayer, and this frees them for
+// test programs that bring their own main and never call it.
+static struct FreeWindowsAtExit {
+    ~FreeWindowsAtExit()
+    {
+        for (HWND w : layer.windows)
+            delete w;
+        layer.windows.clear();
+    }
+} freeWindowsAtExit;
+
 void reportError(const char* format, ...)
 {
     if (layer.errorReported)
