@@ -133,7 +133,8 @@ TEST_F(MessageQueue, HandsOutPostedQuitInputPaintThenOneTimer)
     expectMessages(drain(window, 2), {{WM_PAINT, 0, 0, TRUE}, {WM_TIMER, 1, 0, TRUE}}, "timer");
 
     // The periods missed were folded into that one message: the next ticks
-    // come one period apart, never in a burst.
+    // keep to the timer's 25 ms grid, never in a burst. The first of them may
+    // be handed out late, so four more take at least three periods.
     MSG msg;
     GetMessageA(&msg, nullptr, 0, 0);
     const Clock::time_point first = Clock::now();
@@ -141,7 +142,7 @@ TEST_F(MessageQueue, HandsOutPostedQuitInputPaintThenOneTimer)
         GetMessageA(&msg, nullptr, 0, 0);
         EXPECT_EQ(msg.message, UINT(WM_TIMER)) << "tick " << i;
     }
-    EXPECT_GE(secondsSince(first), 4 * 0.025 - 0.003) << "four more ticks came faster than their period";
+    EXPECT_GE(secondsSince(first), 3 * 0.025) << "four more ticks came in a burst";
     DestroyWindow(window);
 }
 
