@@ -148,6 +148,14 @@ static void translateWindowEvent(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_EXPOSED:
         window->invalid = true;
         break;
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // Win32's key-state word is the buttons as they are, wherever they
+        // were pressed or released. Buttons that changed while the pointer
+        // was elsewhere (over another window, or this one minimised) never
+        // reached us as events, so ask the server when the pointer returns.
+        layer.mouseButtons = SDL_GetGlobalMouseState(nullptr, nullptr);
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (!window->minimised)
             windowResized(window);
@@ -178,7 +186,6 @@ void translateEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_MOUSEMOTION: {
-        layer.mouseButtons = event.motion.state;
         HWND window = windowFromSdl(event.motion.windowID);
         if (window && onClient(window, event.motion.x, event.motion.y))
             queuePointerMove(makeMessage(window, WM_MOUSEMOVE, keyState(),

@@ -79,7 +79,7 @@ struct Layer {
     bool quitPosted = false;
     int quitCode = 0;
     std::vector<WindowTimer> timers;
-    Uint32 mouseButtons = 0;          // SDL button mask as of the last translated event
+    Uint32 mouseButtons = 0;          // SDL button mask: button events, and the server's on entry
     Uint16 keyMods = 0;               // SDL modifier state as of the last translated key event
     Uint64 moveHandedOutAt = 0;       // SDL ticks of the last pointer move handed out
     HGLRC current = nullptr;
