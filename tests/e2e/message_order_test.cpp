@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace e2e;
+using namespace xsession;
 
 std::vector<UINT> sent;
 

@@ -10,6 +10,8 @@
 
 namespace e2e {
 
+using xsession::Shot;
+
 // The view of the tests' projection and the cube's place, which the
 // projection leaves out.
 struct Scene {

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace e2e;
+using namespace xsession;
 
 // A picture fits when every pixel away from the outlines shows the region
 // the projection puts there; the right view fits all of them, and a view

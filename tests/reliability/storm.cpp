@@ -9,11 +9,6 @@
 //
 //   reliability_storm PROGRAM GL_CHECK_LIBRARY OPENBOX_CONFIG [EVENTS [SEED]]
 //   (STORM_SEED and STORM_EVENTS in the environment override the arguments)
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -28,15 +23,25 @@
 #include "gl_check_report.h"
 #include "x_session.h"
 
+// Last: Xlib's macros clash with names in the above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 namespace {
 
 // A frame drawn between the server's resize and the program hearing of it
 // still has the old viewport; such a run of frames must end soon.
 const std::uint64_t longestOverflowAllowedMs = 2000;
 
+using xsession::Clock;
+using xsession::secondsSince;
+using xsession::sleepSeconds;
+
 Display* display;
 Window window;
-pid_t program = -1;
+xsession::Program program;
 volatile GlCheckReport* report;
 std::mt19937 rng;
 int failures = 0;
@@ -50,7 +55,7 @@ struct Counts {
 bool buttonDown[4];
 bool shiftDown, ctrlDown;
 bool minimised;
-xs::Geometry g;
+xsession::Geometry g;
 
 void fail(const std::string& what)
 {
@@ -69,11 +74,7 @@ int between(int lo, int hi)
     return std::uniform_int_distribution<int>(lo, hi)(rng);
 }
 
-bool alive()
-{
-    int status;
-    return waitpid(program, &status, WNOHANG) == 0;
-}
+bool alive() { return xsession::running(program); }
 
 void flushAndPace()
 {
@@ -244,24 +245,24 @@ void keySomehow()
         }
     } else if (pick(200) == 0) {
         // Held long enough for the server's own auto-repeat.
-        xs::sleepMs(between(700, 1000));
+        sleepSeconds(between(700, 1000) / 1000.0);
     }
     key(sym, false);
     counts.keys++;
 }
 
 // Waits for the window manager to carry out a change.
-template <typename Done> bool settle(Done done, int timeoutMs)
+template <typename Done> bool settle(Done done, double timeout)
 {
-    const std::uint64_t end = xs::nowMs() + std::uint64_t(timeoutMs);
+    const Clock::time_point start = Clock::now();
     for (;;) {
         XSync(display, False);
-        g = xs::geometry(display, window);
+        g = xsession::geometry(window);
         if (done())
             return true;
-        if (xs::nowMs() >= end)
+        if (secondsSince(start) >= timeout)
             return false;
-        xs::sleepMs(5);
+        sleepSeconds(0.005);
     }
 }
 
@@ -270,7 +271,7 @@ void resizeTo(int w, int h)
     XResizeWindow(display, window, unsigned(w), unsigned(h));
     counts.resizes++;
     XFlush(display);
-    settle([&] { return g.width == w && g.height == h; }, 1000);
+    settle([&] { return g.width == w && g.height == h; }, 1);
 }
 
 void resizeSomehow()
@@ -312,14 +313,14 @@ void restore()
     XMapWindow(display, window);
     counts.restores++;
     minimised = false;
-    if (settle([] { return g.viewable; }, 2000)) {
+    if (settle([] { return g.viewable; }, 2)) {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         settle([] {
             Window focus;
             int revert;
             XGetInputFocus(display, &focus, &revert);
             return focus == window;
-        }, 1000);
+        }, 1);
     }
 }
 
@@ -337,7 +338,7 @@ void minimiseOrRestore()
     XIconifyWindow(display, window, DefaultScreen(display));
     counts.minimises++;
     minimised = true;
-    settle([] { return !g.viewable; }, 2000);
+    settle([] { return !g.viewable; }, 2);
 }
 
 void releaseEverything()
@@ -355,19 +356,19 @@ void releaseEverything()
 // frame at once: after a storm it may be seconds behind. It has caught up
 // when frames come at the timer's pace again, about 12 in 300 ms.
 std::uint64_t frames();
-bool caughtUp(int timeoutMs)
+bool caughtUp(double timeout)
 {
-    const std::uint64_t start = xs::nowMs();
+    const Clock::time_point start = Clock::now();
     int steady = 0;
-    while (steady < 2 && xs::nowMs() < start + std::uint64_t(timeoutMs)) {
+    while (steady < 2 && secondsSince(start) < timeout) {
         const std::uint64_t before = frames();
-        xs::sleepMs(300);
+        sleepSeconds(0.3);
         const std::uint64_t n = frames() - before;
         steady = n >= 8 && n <= 16 ? steady + 1 : 0;
     }
-    const std::uint64_t took = xs::nowMs() - start;
-    if (long(took) > counts.longestCatchUpMs)
-        counts.longestCatchUpMs = long(took);
+    const long took = long(secondsSince(start) * 1000);
+    if (took > counts.longestCatchUpMs)
+        counts.longestCatchUpMs = took;
     return steady == 2;
 }
 
@@ -390,6 +391,15 @@ std::uint64_t frames()
     return __atomic_load_n(&report->frames, __ATOMIC_ACQUIRE);
 }
 
+// Anything but one colour all over.
+bool varied(const xsession::Shot& s)
+{
+    for (size_t i = 3; i < s.rgb.size(); i++)
+        if (s.rgb[i] != s.rgb[i % 3])
+            return true;
+    return false;
+}
+
 // Back to a known window; then the program must be alive, draw frames that
 // fill that window exactly, keep changing the picture and have raised no
 // GL error.
@@ -403,18 +413,18 @@ void checkpoint()
     // The window must lie wholly on the screen to be read back.
     if (g.x < 0 || g.y < 0 || g.x + g.width > 4096 || g.y + g.height > 4096) {
         XMoveWindow(display, window, 100, 100);
-        settle([] { return g.x >= 0 && g.y >= 0 && g.x + g.width <= 4096 && g.y + g.height <= 4096; }, 1000);
+        settle([] { return g.x >= 0 && g.y >= 0 && g.x + g.width <= 4096 && g.y + g.height <= 4096; }, 1);
     }
     move(4095, 4095);
     if (!alive()) {
         fail("expected the program to be running, it has ended");
         return;
     }
-    const std::uint64_t end = xs::nowMs() + 10000;
+    const Clock::time_point asked = Clock::now();
     while (!(report->viewport[0] == 0 && report->viewport[1] == 0 && report->viewport[2] == 320 &&
              report->viewport[3] == 240 && report->window[0] == 320 && report->window[1] == 240) &&
-           xs::nowMs() < end)
-        xs::sleepMs(10);
+           secondsSince(asked) < 10)
+        sleepSeconds(0.01);
     if (report->viewport[2] != 320 || report->viewport[3] != 240 || report->window[0] != 320)
         fail("expected frames with a 320 x 240 viewport in the 320 x 240 window, last frame had viewport " +
              std::to_string(report->viewport[2]) + " x " + std::to_string(report->viewport[3]) + " in a " +
@@ -424,29 +434,27 @@ void checkpoint()
     // then only the clear colour is seen and nothing can change. Right drags
     // undo what the storm's right drags added up to; if still nothing is in
     // view, the timer's frames must still come.
-    if (!caughtUp(60000))
+    if (!caughtUp(60))
         fail("expected the program to catch up with the storm within 60 s, frames still do not come at the "
              "timer's pace");
     dragSceneTo(0, 0);
-    xs::sleepMs(100);
-    std::vector<std::uint32_t> before = xs::snapshot(display, window);
-    const bool sceneInView = !before.empty() && std::find_if(before.begin(), before.end(), [&](std::uint32_t p) {
-                                                    return p != before[0];
-                                                }) != before.end();
+    sleepSeconds(0.1);
+    xsession::Shot before = xsession::grab(xsession::geometry(window));
+    const bool sceneInView = varied(before);
     if (sceneInView) {
         counts.sceneInView++;
         bool changed = false;
         for (int i = 0; i < 50 && !changed; i++) {
-            xs::sleepMs(100);
-            std::vector<std::uint32_t> now = xs::snapshot(display, window);
-            changed = !now.empty() && now != before;
+            sleepSeconds(0.1);
+            xsession::Shot now = xsession::grab(xsession::geometry(window));
+            changed = !now.empty() && now.rgb != before.rgb;
             before = std::move(now);
         }
         if (!changed)
             fail("expected the picture to change from tick to tick, it stayed the same for 5 s");
     } else {
         const std::uint64_t framesBefore = frames();
-        xs::sleepMs(1000);
+        sleepSeconds(1);
         if (frames() < framesBefore + 10)
             fail("expected the timer's frames to keep coming, " + std::to_string(frames() - framesBefore) +
                  " in 1 s");
@@ -477,41 +485,39 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     rng.seed(std::mt19937::result_type(seed));
 
-    xs::Server server = xs::startXvfb("4096x4096x24");
-    display = server.display.empty() ? nullptr : XOpenDisplay(server.display.c_str());
-    if (display == nullptr) {
-        std::printf("FAIL: cannot start a private Xvfb\n");
+    xsession::ServerOptions options;
+    options.screen = "4096x4096x24";
+    options.windowManager = true;
+    options.windowManagerConfig = argv[3];
+    const std::string failed = xsession::startServer(options);
+    if (!failed.empty()) {
+        std::printf("FAIL: %s\n", failed.c_str());
+        xsession::stopServer();
         return 1;
     }
-    xs::tolerateXErrors();
-    const pid_t wm = xs::startWindowManager(display, argv[3]);
-    if (wm < 0) {
-        std::printf("FAIL: openbox did not start\n");
-        xs::stop(server.pid);
-        return 1;
-    }
+    display = xsession::display();
 
     char reportPath[] = "/tmp/tessavor-storm-XXXXXX";
-    char errPath[] = "/tmp/tessavor-storm-err-XXXXXX";
     const int fd = mkstemp(reportPath);
-    close(mkstemp(errPath));
     if (fd < 0 || ftruncate(fd, sizeof(GlCheckReport)) != 0)
         return 2;
     report = static_cast<GlCheckReport*>(mmap(nullptr, sizeof(GlCheckReport), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     close(fd);
 
-    const std::uint64_t start = xs::nowMs();
-    program = xs::launch({argv[1], server.display, {{"SDL_OPENGL_LIBRARY", argv[2]}, {"GL_CHECK_REPORT", reportPath}}, errPath});
-    window = xs::findWindow(display, program, 20000);
+    const Clock::time_point start = Clock::now();
+    program = xsession::launch(argv[1], {std::string("SDL_OPENGL_LIBRARY=") + argv[2],
+                                         std::string("GL_CHECK_REPORT=") + reportPath});
+    window = xsession::windowOf(program, 20);
     if (window == 0) {
-        std::printf("FAIL: the program's window never appeared; stderr: %s\n", xs::readFile(errPath).c_str());
+        std::printf("FAIL: the program's window never appeared; stderr: %s\n",
+                    xsession::stderrText(program).c_str());
     } else {
-        while (frames() == 0 && xs::nowMs() < start + 20000)
-            xs::sleepMs(10);
+        while (frames() == 0 && secondsSince(start) < 20)
+            sleepSeconds(0.01);
         if (frames() == 0)
             fail("expected frames through the GL check library, none came (is SDL_OPENGL_LIBRARY honoured?)");
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        settle([] { return g.viewable; }, 2000);
+        settle([] { return g.viewable; }, 2);
 
         while (counts.total() < events && failures == 0) {
             const int r = pick(1000);
@@ -528,29 +534,25 @@ int main(int argc, char** argv)
             else
                 minimiseOrRestore();
             if (pick(60) == 0)
-                xs::sleepMs(between(5, 40));  // a few ticks with nothing else going on
+                sleepSeconds(between(5, 40) / 1000.0);  // a few ticks with nothing else going on
             if (counts.total() / 2500 > counts.checkpoints)
                 checkpoint();
         }
         checkpoint();
 
-        xs::requestClose(display, window);
-        int status = 0;
-        if (!xs::waitExit(program, 30000, &status)) {
+        xsession::requestClose(window);
+        if (xsession::waitExit(program, 30) < 0)
             fail("expected the program to end when its window was closed, still running after 30 s");
-            kill(program, SIGKILL);
-            xs::waitExit(program, 5000, &status);
-        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            fail("expected exit code 0 on closing, got " + xs::describeStatus(status));
-        }
-        const std::string err = xs::readFile(errPath);
+        else if (!WIFEXITED(program.status) || WEXITSTATUS(program.status) != 0)
+            fail("expected exit code 0 on closing, got " + xsession::describeEnd(program));
+        const std::string err = xsession::stderrText(program);
         if (!err.empty())
             fail("expected nothing on stderr, got: " + err);
     }
 
     std::printf("storm: %ld events in %.1f s: %ld moves, %ld presses, %ld releases, %ld key presses and releases, "
                 "%ld auto-repeats, %ld Shift/Ctrl changes, %ld resizes, %ld minimises, %ld restores, %ld checkpoints (%ld with the scene in view)\n",
-                counts.total(), double(xs::nowMs() - start) / 1000.0, counts.moves, counts.presses, counts.releases,
+                counts.total(), secondsSince(start), counts.moves, counts.presses, counts.releases,
                 counts.keys, counts.repeats, counts.modifiers, counts.resizes, counts.minimises, counts.restores,
                 counts.checkpoints, counts.sceneInView);
     std::printf("storm: the program caught up with the storm within %.1f s at every checkpoint\n",
@@ -564,18 +566,9 @@ int main(int argc, char** argv)
     if (report->glErrors != 0)
         fail("expected no GL error, got " + std::to_string(report->glErrors));
 
-    if (program > 0) {
-        int status;
-        if (!xs::waitExit(program, 0, &status)) {
-            kill(program, SIGKILL);
-            xs::waitExit(program, 5000, &status);
-        }
-    }
-    XCloseDisplay(display);
-    xs::stop(wm);
-    xs::stop(server.pid);
+    xsession::killProgram(program);
+    xsession::stopServer();
     unlink(reportPath);
-    unlink(errPath);
     std::printf("storm: seed %lu: %s\n", seed, failures == 0 ? "passed" : "FAILED");
     return failures == 0 ? 0 : 1;
 }

@@ -17,29 +17,41 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace e2e {
+namespace xsession {
 
 namespace {
 
-Display* display = nullptr;
+Display* connection = nullptr;
 pid_t xvfb = -1;
 pid_t windowManager = -1;
 
-// Windows come and go under a tree walk; a vanished one is not a failure.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+// Windows come and go under a tree walk and a capture; a vanished one is not
+// a failure, only counted.
+int xErrors = 0;
+int countXError(Display*, XErrorEvent*)
+{
+    xErrors++;
+    return 0;
+}
 
-pid_t spawn(const std::vector<std::string>& argv, const char* stdoutPath, const char* stderrPath,
-            int keepFd = -1, const std::vector<std::string>& environment = {})
+int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+pid_t spawn(const std::vector<std::string>& argv, const char* stderrPath, int keepFd = -1,
+            const std::vector<std::string>& environment = {})
 {
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
-    const int out = open(stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT})
+        signal(s, SIG_DFL);
+    const int null = open("/dev/null", O_RDWR);
     const int err = open(stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
+    dup2(null, 0);
+    dup2(null, 1);
     dup2(err, 2);
-    const int in = open("/dev/null", O_RDONLY);
-    dup2(in, 0);
     for (int fd = 3; fd < 256; fd++)
         if (fd != keepFd)
             close(fd);
@@ -64,14 +76,14 @@ void stop(pid_t& pid)
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; i++)
+    for (int i = 0; i < 250 && waitpid(pid, nullptr, WNOHANG) == 0; i++)
         sleepSeconds(0.02);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = -1;
 }
 
-Atom atom(const char* name) { return XInternAtom(display, name, False); }
+Atom atom(const char* name) { return XInternAtom(connection, name, False); }
 
 bool cardinals(Window w, const char* property, Atom type, std::vector<long>* out)
 {
@@ -79,7 +91,7 @@ bool cardinals(Window w, const char* property, Atom type, std::vector<long>* out
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, w, atom(property), 0, 16, False, type, &actual, &format, &count, &after,
+    if (XGetWindowProperty(connection, w, atom(property), 0, 16, False, type, &actual, &format, &count, &after,
                            &data) != Success ||
         data == nullptr)
         return false;
@@ -92,18 +104,25 @@ bool cardinals(Window w, const char* property, Atom type, std::vector<long>* out
 bool windowManagerReady()
 {
     std::vector<long> check;
-    return cardinals(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check);
+    return cardinals(DefaultRootWindow(connection), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check);
 }
 
-Window search(Window w, const std::string& wanted)
+bool viewable(Window w)
 {
     XWindowAttributes a;
-    if (XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable && title(w) == wanted)
+    return XGetWindowAttributes(connection, w, &a) && a.map_state == IsViewable;
+}
+
+// The first viewable window in the tree under `w`, itself included, that
+// `wanted` accepts.
+template <typename Wanted> Window search(Window w, const Wanted& wanted)
+{
+    if (wanted(w) && viewable(w))
         return w;
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
+    if (XQueryTree(connection, w, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; i++)
             found = search(children[i], wanted);
         if (children)
@@ -124,10 +143,10 @@ std::string startServer(const ServerOptions& options)
     if (pipe(ready) != 0)
         return "no pipe for Xvfb's display number";
     std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                     "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+                                     options.screen, "-nolisten", "tcp", "-noreset"};
     if (!options.glx)
         argv.insert(argv.end(), {"-extension", "GLX"});
-    xvfb = spawn(argv, "/dev/null", "/dev/null", ready[1]);
+    xvfb = spawn(argv, "/dev/null", ready[1]);
     close(ready[1]);
     std::string number;
     char c;
@@ -137,13 +156,16 @@ std::string startServer(const ServerOptions& options)
     if (number.empty())
         return "Xvfb did not start";
     setenv("DISPLAY", (":" + number).c_str(), 1);
-    display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    connection = XOpenDisplay(nullptr);
+    if (connection == nullptr)
         return "cannot open Xvfb's display :" + number;
-    XSetErrorHandler(ignoreXErrors);
+    XSetErrorHandler(countXError);
 
     if (options.windowManager) {
-        windowManager = spawn({"openbox", "--sm-disable"}, "/dev/null", "/dev/null");
+        std::vector<std::string> openbox = {"openbox", "--sm-disable"};
+        if (!options.windowManagerConfig.empty())
+            openbox.insert(openbox.end(), {"--config-file", options.windowManagerConfig});
+        windowManager = spawn(openbox, "/dev/null");
         const Clock::time_point start = Clock::now();
         while (!windowManagerReady()) {
             if (secondsSince(start) > 20)
@@ -157,19 +179,33 @@ std::string startServer(const ServerOptions& options)
 void stopServer()
 {
     stop(windowManager);
-    if (display)
-        XCloseDisplay(display);
-    display = nullptr;
+    if (connection)
+        XCloseDisplay(connection);
+    connection = nullptr;
     stop(xvfb);
 }
 
+void killServer()
+{
+    if (connection)
+        XCloseDisplay(connection);
+    connection = nullptr;
+    if (xvfb > 0) {
+        kill(xvfb, SIGKILL);
+        waitpid(xvfb, nullptr, 0);
+        xvfb = -1;
+    }
+}
+
+Display* display() { return connection; }
+
 int run(const std::vector<std::string>& argv)
 {
-    const pid_t pid = spawn(argv, "/dev/null", "/dev/null");
+    const pid_t pid = spawn(argv, "/dev/null");
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid)
         return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exitCode(status);
 }
 
 bool xdotool(const std::vector<std::string>& args)
@@ -182,12 +218,12 @@ bool xdotool(const std::vector<std::string>& args)
 Program launch(const std::string& exe, const std::vector<std::string>& environment)
 {
     Program p;
-    char path[] = "/tmp/tessavor-e2e-stderr-XXXXXX";
+    char path[] = "/tmp/tessavor-stderr-XXXXXX";
     const int fd = mkstemp(path);
     if (fd >= 0)
         close(fd);
     p.stderrPath = path;
-    p.pid = spawn({exe}, "/dev/null", path, -1, environment);
+    p.pid = spawn({exe}, path, -1, environment);
     return p;
 }
 
@@ -195,25 +231,29 @@ int waitExit(Program& p, double seconds)
 {
     const Clock::time_point start = Clock::now();
     for (;;) {
-        int status = 0;
-        const pid_t got = waitpid(p.pid, &status, WNOHANG);
-        if (got == p.pid) {
-            p.pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (got < 0 || secondsSince(start) > seconds)
+        if (!running(p))
+            return p.pid < 0 ? exitCode(p.status) : -1;
+        if (secondsSince(start) > seconds)
             return -1;
         sleepSeconds(0.01);
     }
 }
 
-bool running(const Program& p) { return p.pid > 0 && waitpid(p.pid, nullptr, WNOHANG) == 0; }
+bool running(Program& p)
+{
+    if (p.pid <= 0)
+        return false;
+    const pid_t got = waitpid(p.pid, &p.status, WNOHANG);
+    if (got == p.pid)
+        p.pid = -1;
+    return got == 0;
+}
 
 void killProgram(Program& p)
 {
     if (p.pid > 0) {
         kill(p.pid, SIGKILL);
-        waitpid(p.pid, nullptr, 0);
+        waitpid(p.pid, &p.status, 0);
         p.pid = -1;
     }
     if (!p.stderrPath.empty())
@@ -229,10 +269,21 @@ std::string stderrText(const Program& p)
     return text.str();
 }
 
+std::string describeEnd(const Program& p)
+{
+    if (p.pid > 0)
+        return "still running";
+    if (WIFEXITED(p.status))
+        return "exit code " + std::to_string(WEXITSTATUS(p.status));
+    if (WIFSIGNALED(p.status))
+        return std::string("killed by signal ") + strsignal(WTERMSIG(p.status));
+    return "status " + std::to_string(p.status);
+}
+
 std::string title(unsigned long window)
 {
     char* name = nullptr;
-    if (!XFetchName(display, window, &name) || name == nullptr)
+    if (!XFetchName(connection, window, &name) || name == nullptr)
         return "";
     std::string s = name;
     XFree(name);
@@ -243,12 +294,30 @@ unsigned long findWindow(const std::string& wanted, double seconds)
 {
     const Clock::time_point start = Clock::now();
     for (;;) {
-        if (Window w = search(DefaultRootWindow(display), wanted))
+        if (Window w = search(DefaultRootWindow(connection), [&](Window w) { return title(w) == wanted; }))
             return w;
         if (secondsSince(start) > seconds)
             return 0;
         sleepSeconds(0.02);
     }
+}
+
+unsigned long windowOf(Program& p, double seconds)
+{
+    const long pid = p.pid;
+    const auto ofProgram = [&](Window w) {
+        std::vector<long> value;
+        return cardinals(w, "_NET_WM_PID", XA_CARDINAL, &value) && value[0] == pid;
+    };
+    const Clock::time_point start = Clock::now();
+    while (running(p)) {
+        if (Window w = search(DefaultRootWindow(connection), ofProgram))
+            return w;
+        if (secondsSince(start) > seconds)
+            return 0;
+        sleepSeconds(0.025);
+    }
+    return 0;
 }
 
 Geometry geometry(unsigned long window)
@@ -257,10 +326,11 @@ Geometry geometry(unsigned long window)
     g.window = window;
     XWindowAttributes a;
     Window child;
-    if (XGetWindowAttributes(display, window, &a) &&
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &g.x, &g.y, &child)) {
+    if (XGetWindowAttributes(connection, window, &a) &&
+        XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, &g.x, &g.y, &child)) {
         g.width = a.width;
         g.height = a.height;
+        g.viewable = a.map_state == IsViewable;
     }
     return g;
 }
@@ -285,11 +355,17 @@ bool iconic(unsigned long window)
 Shot grab(const Geometry& g)
 {
     Shot s;
-    XImage* image =
-        XGetImage(display, DefaultRootWindow(display), g.x, g.y, unsigned(g.width), unsigned(g.height), AllPlanes,
-                  ZPixmap);
-    if (image == nullptr)
+    if (!g.viewable || g.width <= 0 || g.height <= 0)
         return s;
+    const int errorsBefore = xErrors;
+    XImage* image = XGetImage(connection, DefaultRootWindow(connection), g.x, g.y, unsigned(g.width),
+                              unsigned(g.height), AllPlanes, ZPixmap);
+    XSync(connection, False);
+    if (image == nullptr || xErrors != errorsBefore) {
+        if (image)
+            XDestroyImage(image);
+        return s;
+    }
     s.width = g.width;
     s.height = g.height;
     s.rgb.resize(size_t(3) * s.width * s.height);
@@ -322,9 +398,9 @@ bool requestClose(unsigned long window)
     e.xclient.format = 32;
     e.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
     e.xclient.data.l[1] = CurrentTime;
-    const bool sent = XSendEvent(display, window, False, NoEventMask, &e) != 0;
-    XFlush(display);
+    const bool sent = XSendEvent(connection, window, False, NoEventMask, &e) != 0;
+    XFlush(connection);
     return sent;
 }
 
-}  // namespace e2e
+}  // namespace xsession

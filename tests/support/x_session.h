@@ -1,0 +1,99 @@
+#pragma once
+
+// One private X server per test process, the program started on it, and
+// what a user does and sees there: real input through xdotool, the window's
+// geometry and pixels, and a polite close. Xlib stays out of this header:
+// its macros (None, Bool, Status) clash with names in the tests.
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct _XDisplay;  // Xlib's Display
+
+namespace xsession {
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point t);
+void sleepSeconds(double seconds);
+
+struct ServerOptions {
+    std::string screen = "1280x1024x24";
+    bool glx = true;                  // off: the server offers no OpenGL at all
+    bool windowManager = false;       // openbox, for minimising and framed windows
+    std::string windowManagerConfig;  // openbox's configuration file; empty: its own
+};
+
+// Starts Xvfb (and the window manager), points DISPLAY at it and connects to
+// it. X errors of the test's own requests (a window that went away) are
+// counted, not fatal. Empty on success, otherwise what failed.
+std::string startServer(const ServerOptions& options = {});
+void stopServer();
+// The server dies under its clients, as when it crashes; the test's own
+// connection goes first.
+void killServer();
+// The test's connection to its server, for requests of its own.
+_XDisplay* display();
+
+// Runs a command to its end with the test's environment; its exit code.
+int run(const std::vector<std::string>& argv);
+// xdotool with these arguments; true when it succeeded.
+bool xdotool(const std::vector<std::string>& args);
+
+struct Program {
+    pid_t pid = -1;  // -1 once it has ended
+    int status = 0;  // waitpid's, once it has ended
+    std::string stderrPath;
+};
+
+// Starts the binary with default signal dispositions (a test harness may
+// ignore SIGINT for its children) and its stderr kept in a file.
+// `environment` entries NAME=VALUE are set for it, NAME= unsets NAME.
+Program launch(const std::string& exe, const std::vector<std::string>& environment = {});
+// Waits for the end; the exit code, 128 + signal when killed, -1 on timeout.
+int waitExit(Program& p, double seconds);
+bool running(Program& p);
+// Kills it if it still runs, and removes its stderr file.
+void killProgram(Program& p);
+std::string stderrText(const Program& p);
+// How it ended, for messages: "exit code 1", "killed by signal Killed".
+std::string describeEnd(const Program& p);
+
+struct Geometry {
+    unsigned long window = 0;   // the program's own X window
+    int x = 0, y = 0;           // client area on the screen
+    int width = 0, height = 0;
+    bool viewable = false;
+};
+
+// The viewable window titled `title`, searched through the whole tree so a
+// window manager's frame does not hide it; 0 after `seconds`.
+unsigned long findWindow(const std::string& title, double seconds);
+// The program's viewable window, by _NET_WM_PID; 0 after `seconds` or once
+// the program has ended.
+unsigned long windowOf(Program& p, double seconds);
+Geometry geometry(unsigned long window);
+std::string title(unsigned long window);
+// The outer size a window manager gives the frame: client plus
+// _NET_FRAME_EXTENTS. False when the manager has not said.
+bool frameSize(unsigned long window, int* width, int* height);
+// WM_STATE's IconicState.
+bool iconic(unsigned long window);
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;  // rows from the top, as X counts
+    const unsigned char* at(int column, int row) const { return &rgb[3 * (size_t(row) * width + column)]; }
+    bool empty() const { return rgb.empty(); }
+};
+
+// What the screen shows over the client area; empty when the window is not
+// viewable or the area cannot be read (off the screen, gone).
+Shot grab(const Geometry& g);
+bool savePpm(const Shot& s, const std::string& path);
+
+// The close box's request: WM_PROTOCOLS / WM_DELETE_WINDOW to the window.
+bool requestClose(unsigned long window);
+
+}  // namespace xsession
