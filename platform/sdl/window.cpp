@@ -43,10 +43,12 @@ bool startVideo()
     // the window is delivered too, as on Windows.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+#ifdef WINSDL_X11
     // The window system is X, as USER32 is Windows' only one: with no X
     // display SDL would probe Wayland (which complains on stderr) and then
     // fall back to a headless driver. SDL_VIDEODRIVER still overrides.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = std::getenv("DISPLAY");
         reportError("cannot open the display%s%s: %s", display ? " " : "", display ? display : "",
