@@ -7,65 +7,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/gl.h"
-#include "render/renderer.h"
+#include "gl_window.h"
 #include "view/input.h"
 #include "view/view_state.h"
-
-// The renderer presents to this; the shell that owns it in the program is
-// not linked here.
-HDC hDC;
 
 namespace {
 
 const int width = 200, height = 150;
 
-bool openWindow()
-{
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "TessavorSpinTest";
-    if (!RegisterClassA(&wc))
-        return false;
-    HWND window = CreateWindowExA(0, "TessavorSpinTest", "spin", WS_OVERLAPPEDWINDOW, 0, 0, width, height, NULL,
-                                  NULL, NULL, NULL);
-    if (window == NULL)
-        return false;
-    hDC = GetDC(window);
-    PIXELFORMATDESCRIPTOR pfd = {};
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 16;
-    pfd.cStencilBits = 1;
-    const int format = ChoosePixelFormat(hDC, &pfd);
-    if (format == 0 || !SetPixelFormat(hDC, format, &pfd))
-        return false;
-    HGLRC context = wglCreateContext(hDC);
-    if (context == NULL || !wglMakeCurrent(hDC, context))
-        return false;
-    ShowWindow(window, SW_SHOW);
-    viewState.viewportWidth = width;
-    viewState.viewportHeight = height;
-    initGL();
-    return true;
-}
-
-// The frame just presented. Mesa's software rasteriser leaves the back
-// buffer as it was drawn when it swaps; the front buffer is the window's,
-// which reads back nothing useful on a private X server.
-std::vector<std::uint8_t> lastFrame()
-{
-    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
+// The frame just presented.
+std::vector<std::uint8_t> lastFrame() { return glwin::readFrame().rgba; }
 
 std::size_t differingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
 {
@@ -77,7 +28,8 @@ std::size_t differingPixels(const std::vector<std::uint8_t>& a, const std::vecto
 
 class SpinPicture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { opened = openWindow(); }
+    static void SetUpTestSuite() { opened = glwin::open(width, height); }
+    static void TearDownTestSuite() { glwin::close(); }
     void SetUp() override
     {
         ASSERT_TRUE(opened) << "expected a window with a GL context, got none (is DISPLAY set?)";

@@ -1,7 +1,11 @@
 #pragma once
 
 // A real window with the program's pixel format and a current GL context,
-// for rendering frames with the program's renderer and reading them back.
+// made through the program's own Win32 calls, for rendering frames with the
+// program's renderer and reading them back. It defines the hDC the renderer
+// presents to, which the program's shell owns elsewhere.
+#include <windows.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +19,8 @@ struct Rgb {
 // stores that size in the view state and runs initGL(). A window of the same
 // size as the last one is reused. Returns false when no such window can be had.
 bool open(int width, int height);
+// The window open() made; NULL when there is none.
+HWND window();
 
 // The last frame presented to the window, bottom row first as GL counts.
 struct Frame {

@@ -1,7 +1,5 @@
 #include "gl_window.h"
 
-#include <windows.h>
-
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "shell/pixel_format.h"
@@ -12,7 +10,7 @@ HDC hDC;
 
 namespace glwin {
 
-static HWND window;
+static HWND shown;
 static HGLRC context;
 static int windowWidth, windowHeight;
 
@@ -36,9 +34,9 @@ void close()
         wglDeleteContext(context);
         context = NULL;
     }
-    if (window) {
-        DestroyWindow(window);
-        window = NULL;
+    if (shown) {
+        DestroyWindow(shown);
+        shown = NULL;
     }
     hDC = NULL;
     windowWidth = windowHeight = 0;
@@ -46,21 +44,27 @@ void close()
 
 bool open(int width, int height)
 {
-    if (window == NULL || width != windowWidth || height != windowHeight) {
+    if (shown == NULL || width != windowWidth || height != windowHeight) {
         close();
         if (!registerClassOnce())
             return false;
-        window = CreateWindowExA(0, "TessavorTestWindow", "Tessavor test", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 width, height, NULL, NULL, NULL, NULL);
-        if (window == NULL)
+        // Without a window manager the outer size is the client size.
+        shown = CreateWindowExA(0, "TessavorTestWindow", "Tessavor test", WS_OVERLAPPEDWINDOW, 0, 0, width,
+                                height, NULL, NULL, NULL, NULL);
+        if (shown == NULL)
             return false;
-        hDC = GetDC(window);
+        hDC = GetDC(shown);
         if (hDC == NULL || !setupPixelFormat(hDC))
             return false;
         context = wglCreateContext(hDC);
         if (context == NULL || !wglMakeCurrent(hDC, context))
             return false;
-        ShowWindow(window, SW_SHOW);
+        ShowWindow(shown, SW_SHOW);
+        RECT rect;
+        if (!GetClientRect(shown, &rect) || rect.right != width || rect.bottom != height) {
+            close();
+            return false;
+        }
         windowWidth = width;
         windowHeight = height;
     }
@@ -69,6 +73,8 @@ bool open(int width, int height)
     initGL();
     return true;
 }
+
+HWND window() { return shown; }
 
 Frame readFrame()
 {
