@@ -87,6 +87,15 @@ protected:
                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
     }
 
+    // The scene the input should have left behind fits `l` clearly better
+    // than `wrong`, the scene without that input's effect.
+    void expectWorseFit(const Look& l, const Scene& wrong, const char* what)
+    {
+        const Fit f = fitSpin(l.shot, wrong);
+        EXPECT_LT(f.agreement, l.fit.agreement - 0.02)
+            << what << ": expected a clearly worse fit than " << l.fit.agreement << ", got " << f.agreement;
+    }
+
     Look look(const Scene& s, const char* what)
     {
         Look l = take();
@@ -179,8 +188,7 @@ TEST_F(Tessavor, LeftDragTurnsAndTiltsTheScene)
     Look after = look(tilted, "after the left drag");
     expectTurn(before, after, -60, "left drag");
 
-    const Fit untilted = fitSpin(after.shot, initialScene());
-    EXPECT_LT(untilted.agreement, after.fit.agreement - 0.02) << "the untilted view should fit clearly worse";
+    expectWorseFit(after, initialScene(), "the untilted view");
 
     ASSERT_EQ(kill(program.pid, SIGTERM), 0);
     expectCleanExit(10, "after SIGTERM");
@@ -221,8 +229,7 @@ TEST_F(Tessavor, RightDragMovesTheSceneWithThePointer)
     Look after = look(moved, "after the right drag");
     expectTurn(before, after, 0, "right drag");
 
-    const Fit unmoved = fitSpin(after.shot, initialScene());
-    EXPECT_LT(unmoved.agreement, after.fit.agreement - 0.02) << "the unmoved view should fit clearly worse";
+    expectWorseFit(after, initialScene(), "the unmoved view");
 
     // Alt+F4 with no window manager: the program's own default handling.
     ASSERT_TRUE(xdotool({"key", "alt+F4"}));
@@ -260,8 +267,7 @@ TEST_F(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
     moved.cubeX = 0.5;
     moved.cubeY = 1.2;
     Look after = look(moved, "after five Right and three Up");
-    const Fit unmoved = fitSpin(after.shot, initialScene());
-    EXPECT_LT(unmoved.agreement, after.fit.agreement - 0.02) << "the cube in its first place should fit clearly worse";
+    expectWorseFit(after, initialScene(), "the cube in its first place");
 
     // Held down, the key repeats, and every repeat is a step.
     ASSERT_TRUE(xdotool({"keydown", "Left", "sleep", "1", "keyup", "Left"}));
