@@ -499,8 +499,10 @@ int main(int argc, char** argv)
 
     char reportPath[] = "/tmp/tessavor-storm-XXXXXX";
     const int fd = mkstemp(reportPath);
-    if (fd < 0 || ftruncate(fd, sizeof(GlCheckReport)) != 0)
+    if (fd < 0 || ftruncate(fd, sizeof(GlCheckReport)) != 0) {
+        xsession::stopServer();
         return 2;
+    }
     report = static_cast<GlCheckReport*>(mmap(nullptr, sizeof(GlCheckReport), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     close(fd);
 

@@ -224,6 +224,8 @@ Program launch(const std::string& exe, const std::vector<std::string>& environme
         close(fd);
     p.stderrPath = path;
     p.pid = spawn({exe}, path, -1, environment);
+    if (p.pid < 0)
+        p.status = W_EXITCODE(127, 0);  // as if it could not be run
     return p;
 }
 
