@@ -126,20 +126,13 @@ void finish(Running* r)
 
 void noDisplay()
 {
-    // DISPLAY unset, and DISPLAY naming a server that is not there.
+    // DISPLAY unset, and DISPLAY naming a server that is not there. Xvfb
+    // takes the lowest free number, so a number a server just gave up is
+    // soon taken by a test running beside this one; none reaches this one.
     xsession::Program unset = xsession::launch(program, {"DISPLAY="});
     expectFailure("DISPLAY unset", unset, "display");
-    xsession::ServerOptions small;
-    small.screen = "640x480x24";
-    const std::string failed = xsession::startServer(small);
-    const std::string gone = failed.empty() ? std::getenv("DISPLAY") : "";
-    xsession::stopServer();
-    if (!failed.empty()) {
-        fail("cannot start a private Xvfb: " + failed);
-        return;
-    }
-    xsession::Program stale = xsession::launch(program, {"DISPLAY=" + gone});
-    expectFailure(("DISPLAY=" + gone + " after its server ended").c_str(), stale, "display");
+    xsession::Program absent = xsession::launch(program, {"DISPLAY=:64999"});
+    expectFailure("DISPLAY=:64999, where no server runs", absent, "display");
 }
 
 void noStencil()
