@@ -297,6 +297,12 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
+// The start-up's last step before the process ends. As on Windows, what is
+// left goes with the process: the windows are destroyed, but SDL is not shut
+// down. SDL_Quit would put back Xlib's default error handler and then sync
+// its connections once more; an error still on its way for a request on a
+// window already gone (SDL's own wake-up event to it) would then end a clean
+// close with exit code 1 and Xlib's many-line report.
 void shutdownLayer()
 {
     for (HWND w : layer.windows)
@@ -305,7 +311,5 @@ void shutdownLayer()
     for (HWND w : layer.windows)
         delete w;
     layer.windows.clear();
-    if (layer.videoUp)
-        SDL_Quit();
     layer.videoUp = false;
 }
