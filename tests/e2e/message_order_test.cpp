@@ -171,6 +171,26 @@ TEST_F(MessageQueue, ADueTickWaitsBehindOnePointerMoveAtMost)
     DestroyWindow(window);
 }
 
+// The key-state word is the buttons as they are: a button pressed outside
+// the window is held in the moves that then cross it, as on Windows.
+TEST_F(MessageQueue, AButtonPressedOutsideIsHeldInTheMovesThatFollow)
+{
+    HWND window = makeWindow("outside", recordingProc);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    const unsigned long x = findWindow("outside", 10);
+    ASSERT_NE(x, 0ul);
+    const Geometry g = geometry(x);
+    drain(window, 1);  // the paint owed since showing
+
+    ASSERT_TRUE(xdotool({"mousemove", "20", "20", "mousedown", "1", "mousemove", std::to_string(g.x + 50),
+                         std::to_string(g.y + 40)}));
+    sleepSeconds(0.1);
+    expectMessages(drain(window, 1), {{WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 40), TRUE}},
+                   "moved in with the left button held");
+    DestroyWindow(window);
+}
+
 TEST_F(MessageQueue, CreationRefusedAndDefaultCloseAreSentStraightToTheProcedure)
 {
     EXPECT_EQ(makeWindow("refused", refusingProc), nullptr) << "a window whose WM_CREATE answers -1";
