@@ -80,6 +80,22 @@ std::vector<Got> drain(HWND window, int count)
     return got;
 }
 
+// A shown window, the paint it is owed since showing handed out, and where
+// the X server put it; NULL when any of that fails.
+HWND shownWindow(const char* name, Geometry* g)
+{
+    HWND window = makeWindow(name, recordingProc);
+    if (window == nullptr)
+        return nullptr;
+    ShowWindow(window, SW_SHOW);
+    const unsigned long x = findWindow(name, 10);
+    if (x == 0)
+        return nullptr;
+    *g = geometry(x);
+    drain(window, 1);
+    return window;
+}
+
 void expectMessages(const std::vector<Got>& got, const std::vector<Got>& want, const char* phase)
 {
     ASSERT_EQ(got.size(), want.size());
@@ -150,13 +166,9 @@ TEST_F(MessageQueue, HandsOutPostedQuitInputPaintThenOneTimer)
 // Windows; but a second move in a row does not keep the due tick waiting.
 TEST_F(MessageQueue, ADueTickWaitsBehindOnePointerMoveAtMost)
 {
-    HWND window = makeWindow("ticks", recordingProc);
+    Geometry g;
+    HWND window = shownWindow("ticks", &g);
     ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOW);
-    const unsigned long x = findWindow("ticks", 10);
-    ASSERT_NE(x, 0ul);
-    const Geometry g = geometry(x);
-    drain(window, 1);  // the paint owed since showing
 
     auto moveTo = [&](int cx, int cy) {
         ASSERT_TRUE(xdotool({"mousemove", std::to_string(g.x + cx), std::to_string(g.y + cy)}));
@@ -175,13 +187,9 @@ TEST_F(MessageQueue, ADueTickWaitsBehindOnePointerMoveAtMost)
 // the window is held in the moves that then cross it, as on Windows.
 TEST_F(MessageQueue, AButtonPressedOutsideIsHeldInTheMovesThatFollow)
 {
-    HWND window = makeWindow("outside", recordingProc);
+    Geometry g;
+    HWND window = shownWindow("outside", &g);
     ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOW);
-    const unsigned long x = findWindow("outside", 10);
-    ASSERT_NE(x, 0ul);
-    const Geometry g = geometry(x);
-    drain(window, 1);  // the paint owed since showing
 
     ASSERT_TRUE(xdotool({"mousemove", "20", "20", "mousedown", "1", "mousemove", std::to_string(g.x + 50),
                          std::to_string(g.y + 40)}));
