@@ -54,6 +54,17 @@ static void pointerBurst(benchmark::State& state)
         state.SkipWithError("no window");
         return;
     }
+    // The left button goes down first, as in a drag: the moves' key state
+    // comes from the button events, not from what each move says.
+    SDL_Event press = {};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = id;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = 100;
+    press.button.y = 100;
+    SDL_PushEvent(&press);
+    drainMessages(window);
     int lastX = 0;
     double total = 0;
     for (auto _ : state) {
