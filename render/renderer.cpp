@@ -13,7 +13,6 @@
 
 #include "render/geometry.h"
 #include "render/gl.h"
-#include "view/view_state.h"
 
 void initGL()
 {
