@@ -53,9 +53,11 @@ protected:
         program = launch(TESSAVOR_EXE);
         const unsigned long window = findWindow("Tessavor", 30);
         ASSERT_NE(window, 0ul) << "expected a viewable window titled \"Tessavor\"; " << lines(stderrText(program));
-        client = geometry(window);
-        // The first frames come with the first ticks.
+        // The first frames come with the first ticks. Under a window manager
+        // the window is first mapped at its full size and only then shrunk to
+        // leave the frame its share, so its place is read after that.
         sleepSeconds(0.3);
+        client = geometry(window);
     }
 
     Scene initialScene() const
