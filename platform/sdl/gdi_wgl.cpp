@@ -1,6 +1,7 @@
 // Device contexts, pixel formats and WGL contexts.
 #include "winsdl.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 HDC WINAPI GetDC(HWND window)
@@ -78,8 +79,7 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd)
     int stencil = 0, depth = 0;
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-    if (stencilSetting(stencil) < stencil)
-        stencil = stencilSetting(stencil);
+    stencil = std::min(stencil, stencilSetting(stencil));
     SDL_GL_MakeCurrent(window->sdl, nullptr);
     layer.current = nullptr;
     if (stencil < pfd->cStencilBits || depth < pfd->cDepthBits) {

@@ -272,8 +272,8 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT)
             return FALSE;
         }
         if (!layer.input.empty()) {
-            const Uint64 now = SDL_GetTicks64();
             if (layer.input.front().message == WM_MOUSEMOVE) {
+                const Uint64 now = SDL_GetTicks64();
                 WindowTimer* timer = nextTimer();
                 if (timer && timer->due <= layer.moveHandedOutAt) {
                     *msg = timerMessage(timer, now);

@@ -9,8 +9,8 @@
 Layer layer;
 
 // Windows are kept, destroyed or not, so that a stale handle never matches a
-// new window; programs free them in shutdownLayer, and this frees them for
-// test programs that bring their own main and never call it.
+// new window; their records go when the process ends, for programs and for
+// test programs that bring their own main alike.
 static struct FreeWindowsAtExit {
     ~FreeWindowsAtExit()
     {
@@ -308,8 +308,4 @@ void shutdownLayer()
     for (HWND w : layer.windows)
         if (w->alive)
             DestroyWindow(w);
-    for (HWND w : layer.windows)
-        delete w;
-    layer.windows.clear();
-    layer.videoUp = false;
 }

@@ -3,8 +3,9 @@
 // Implements, for one thread: window classes and windows with their window
 // procedures; the message queue with Win32's retrieval order (posted, quit,
 // input, coalesced pointer moves, paint, timer; but a due tick waits behind
-// one pointer move at most, so a stream of moves cannot starve it); sent messages (WM_CREATE,
-// WM_DESTROY, WM_SIZE, WM_CLOSE) called straight into the procedure; the
+// one pointer move at most, so a stream of moves cannot starve it); sent
+// messages (WM_CREATE, WM_DESTROY, WM_SIZE, WM_CLOSE) called straight into
+// the procedure; the
 // invalid-region rule of painting reduced to one flag per window; window
 // timers; one own device context per window (CS_OWNDC); pixel formats and WGL
 // contexts; the C run-time start-up that calls WinMain. Input as Win32 gives
