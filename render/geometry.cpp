@@ -1,7 +1,7 @@
 #include "render/geometry.h"
 
 #include "render/gl.h"
-#include "render/renderer.h"
+#include "view/view_state.h"
 
 // An 8 x 8 checkerboard of translucent cells, 4 x 4 units in the plane y = 0,
 // centred on the origin. Every cell winds counter-clockwise seen from +Y, so
