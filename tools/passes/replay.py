@@ -8,7 +8,7 @@ import subprocess
 def buffer_at(with_xvfb, trace, call, buffer):
     """The PNG bytes of GL_BACK or GL_STENCIL_INDEX just after the given call."""
     out = subprocess.run([with_xvfb, "glretrace", "-D", str(call), trace],
-                         capture_output=True, env=_screen(), check=True).stdout
+                         capture_output=True, check=True).stdout
     # The dump carries shader sources with raw control characters.
     state = json.loads(out, strict=False)
     return base64.b64decode(state["framebuffer"][buffer]["__data__"])
@@ -22,8 +22,3 @@ def write_picture(png, path, stencil):
         args += ["-threshold", "0", "-type", "Grayscale"]
     args += ["-strip", "-define", "png:exclude-chunks=date,time", path]
     subprocess.run(args, input=png, check=True)
-
-
-def _screen():
-    import os
-    return dict(os.environ, XVFB_SCREEN="1024x768x24")
