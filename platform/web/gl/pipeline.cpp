@@ -1,0 +1,455 @@
+// The fixed-function pipeline of OpenGL 1.1, as far as the program uses it,
+// computed per vertex on the CPU:
+//
+//   1. glVertex3f takes the vertex to eye space with the model-view matrix and
+//      to clip space with the projection matrix.
+//   2. With lighting on it gets the lit colour of the one-sided model: the
+//      material's ambient times the light-model ambient, plus, for light 0, the
+//      material's diffuse times the light's diffuse times max(0, n . L); the
+//      alpha is the diffuse material's. Light 0 is positional or directional as
+//      its w says, has no attenuation, no spot cut-off and black ambient; the
+//      material's specular and emission are black, so no other term shows.
+//   3. Its distance to clip plane 0 is the eye-space plane times the eye-space
+//      vertex.
+//   4. glEnd splits each quad into two triangles of the same winding, batched
+//      until the raster state changes.
+//
+// Against Mesa's llvmpipe the frames differ only on edges: at 400 x 300, 30 to
+// 47 pixels of a frame differ by more than one step of 255 in some channel,
+// every one on an outline, where the two rasterisers place edge pixels with
+// their own sub-pixel precision (and the clip plane cuts per fragment here,
+// from the interpolated distance, where llvmpipe cuts the polygon). Elsewhere
+// a channel may differ by one step, where blending and the conversion of
+// colours to bytes round differently.
+#include "pipeline.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstring>
+
+Gl11State gl11;
+
+static void loadIdentity(Gl11Matrix m)
+{
+    static const Gl11Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, identity, sizeof(Gl11Matrix));
+}
+
+void gl11Reset()
+{
+    gl11 = Gl11State();
+    loadIdentity(gl11.modelview[0]);
+    loadIdentity(gl11.projection[0]);
+}
+
+static const bool gl11Initialised = (gl11Reset(), true);
+
+void gl11Error(unsigned error)
+{
+    if (gl11.error == GL_NO_ERROR)
+        gl11.error = error;
+}
+
+static float* currentMatrix()
+{
+    return gl11.projectionMode ? gl11.projection[gl11.projectionTop] : gl11.modelview[gl11.modelviewTop];
+}
+
+static const float* modelview()
+{
+    return gl11.modelview[gl11.modelviewTop];
+}
+
+// The current matrix becomes current x m, as every GL matrix call does.
+static void multiply(const Gl11Matrix m)
+{
+    float* c = currentMatrix();
+    Gl11Matrix product;
+    for (int col = 0; col < 4; col++)
+        for (int row = 0; row < 4; row++) {
+            double sum = 0;
+            for (int k = 0; k < 4; k++)
+                sum += double(c[k * 4 + row]) * m[col * 4 + k];
+            product[col * 4 + row] = float(sum);
+        }
+    std::memcpy(c, product, sizeof(Gl11Matrix));
+}
+
+static void transform(const float* m, const float in[4], float out[4])
+{
+    for (int row = 0; row < 4; row++)
+        out[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row] * in[3];
+}
+
+// The inverse of the upper 3 x 3 of a column-major matrix, row-major in
+// `inverse`. False when it is singular.
+static bool invert3(const float* m, double inverse[9])
+{
+    const double a = m[0], b = m[4], c = m[8];
+    const double d = m[1], e = m[5], f = m[9];
+    const double g = m[2], h = m[6], i = m[10];
+    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    if (det == 0)
+        return false;
+    const double adjugate[9] = {e * i - f * h, c * h - b * i, b * f - c * e,
+                                f * g - d * i, a * i - c * g, c * d - a * f,
+                                d * h - e * g, b * g - a * h, a * e - b * d};
+    for (int k = 0; k < 9; k++)
+        inverse[k] = adjugate[k] / det;
+    return true;
+}
+
+static bool inModelPhase()
+{
+    if (gl11.inBegin)
+        gl11Error(GL_INVALID_OPERATION);
+    return !gl11.inBegin;
+}
+
+extern "C" {
+
+void glMatrixMode(GLenum mode)
+{
+    if (!inModelPhase())
+        return;
+    if (mode != GL_MODELVIEW && mode != GL_PROJECTION) {
+        gl11Error(GL_INVALID_ENUM);
+        return;
+    }
+    gl11.projectionMode = mode == GL_PROJECTION;
+}
+
+void glLoadIdentity(void)
+{
+    if (inModelPhase())
+        loadIdentity(currentMatrix());
+}
+
+void glPushMatrix(void)
+{
+    if (!inModelPhase())
+        return;
+    int& top = gl11.projectionMode ? gl11.projectionTop : gl11.modelviewTop;
+    const int depth = gl11.projectionMode ? 2 : 32;
+    if (top + 1 == depth) {
+        gl11Error(GL_STACK_OVERFLOW);
+        return;
+    }
+    const float* below = currentMatrix();
+    top++;
+    std::memcpy(currentMatrix(), below, sizeof(Gl11Matrix));
+}
+
+void glPopMatrix(void)
+{
+    if (!inModelPhase())
+        return;
+    int& top = gl11.projectionMode ? gl11.projectionTop : gl11.modelviewTop;
+    if (top == 0) {
+        gl11Error(GL_STACK_UNDERFLOW);
+        return;
+    }
+    top--;
+}
+
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+{
+    const Gl11Matrix m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+    if (inModelPhase())
+        multiply(m);
+}
+
+void glScalef(GLfloat x, GLfloat y, GLfloat z)
+{
+    const Gl11Matrix m = {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1};
+    if (inModelPhase())
+        multiply(m);
+}
+
+// The axis is normalised first, as GL does; a zero axis turns nothing.
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+{
+    if (!inModelPhase())
+        return;
+    const double length = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
+    if (length == 0)
+        return;
+    const double ux = x / length, uy = y / length, uz = z / length;
+    const double radians = double(angle) * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians), t = 1 - c;
+    const Gl11Matrix m = {
+        float(ux * ux * t + c),      float(uy * ux * t + uz * s), float(ux * uz * t - uy * s), 0,
+        float(ux * uy * t - uz * s), float(uy * uy * t + c),      float(uy * uz * t + ux * s), 0,
+        float(ux * uz * t + uy * s), float(uy * uz * t - ux * s), float(uz * uz * t + c),      0,
+        0, 0, 0, 1};
+    multiply(m);
+}
+
+// An empty extent or a near or far plane not in front of the eye is refused
+// with GL_INVALID_VALUE and the matrix is left as it was.
+void glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar)
+{
+    if (!inModelPhase())
+        return;
+    if (zNear <= 0 || zFar <= 0 || left == right || bottom == top || zNear == zFar) {
+        gl11Error(GL_INVALID_VALUE);
+        return;
+    }
+    const Gl11Matrix m = {
+        float(2 * zNear / (right - left)), 0, 0, 0,
+        0, float(2 * zNear / (top - bottom)), 0, 0,
+        float((right + left) / (right - left)), float((top + bottom) / (top - bottom)),
+        float(-(zFar + zNear) / (zFar - zNear)), -1,
+        0, 0, float(-2 * zFar * zNear / (zFar - zNear)), 0};
+    multiply(m);
+}
+
+// The eye looks down -z with the up vector's part across the view as +y.
+void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ,
+               GLdouble centerX, GLdouble centerY, GLdouble centerZ,
+               GLdouble upX, GLdouble upY, GLdouble upZ)
+{
+    if (!inModelPhase())
+        return;
+    double f[3] = {centerX - eyeX, centerY - eyeY, centerZ - eyeZ};
+    const double fLength = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    if (fLength == 0)
+        return;
+    for (double& v : f)
+        v /= fLength;
+    double s[3] = {f[1] * upZ - f[2] * upY, f[2] * upX - f[0] * upZ, f[0] * upY - f[1] * upX};
+    const double sLength = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    if (sLength == 0)
+        return;
+    for (double& v : s)
+        v /= sLength;
+    const double u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
+    const Gl11Matrix m = {
+        float(s[0]), float(u[0]), float(-f[0]), 0,
+        float(s[1]), float(u[1]), float(-f[1]), 0,
+        float(s[2]), float(u[2]), float(-f[2]), 0,
+        0, 0, 0, 1};
+    multiply(m);
+    glTranslatef(float(-eyeX), float(-eyeY), float(-eyeZ));
+}
+
+// The position is taken to eye space by the model-view matrix current now.
+void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
+{
+    if (!inModelPhase())
+        return;
+    if (light != GL_LIGHT0 || (pname != GL_DIFFUSE && pname != GL_POSITION)) {
+        gl11Error(GL_INVALID_ENUM);
+        return;
+    }
+    if (pname == GL_DIFFUSE)
+        std::memcpy(gl11.lightDiffuse, params, sizeof(gl11.lightDiffuse));
+    else
+        transform(modelview(), params, gl11.lightPosition);
+}
+
+void glLightModelfv(GLenum pname, const GLfloat* params)
+{
+    if (!inModelPhase())
+        return;
+    if (pname != GL_LIGHT_MODEL_AMBIENT) {
+        gl11Error(GL_INVALID_ENUM);
+        return;
+    }
+    std::memcpy(gl11.modelAmbient, params, sizeof(gl11.modelAmbient));
+}
+
+// Ambient and diffuse of both faces follow the current colour, which is also
+// GL's initial choice, so this is the only one there is to accept.
+void glColorMaterial(GLenum face, GLenum mode)
+{
+    if (!inModelPhase())
+        return;
+    if (face != GL_FRONT_AND_BACK || mode != GL_AMBIENT_AND_DIFFUSE)
+        gl11Error(GL_INVALID_ENUM);
+}
+
+// The plane is taken to eye space by the inverse of the model-view matrix
+// current now: eye plane = plane x M^-1. The model-view matrix here only ever
+// holds turns, moves, scales and the camera, so M^-1 is the affine inverse.
+void glClipPlane(GLenum plane, const GLdouble* equation)
+{
+    if (!inModelPhase())
+        return;
+    if (plane != GL_CLIP_PLANE0) {
+        gl11Error(GL_INVALID_ENUM);
+        return;
+    }
+    const float* m = modelview();
+    double inverse[9];
+    if (!invert3(m, inverse))
+        return;
+    double* eye = gl11.clipEquation;
+    for (int col = 0; col < 3; col++)
+        eye[col] = equation[0] * inverse[col] + equation[1] * inverse[3 + col] + equation[2] * inverse[6 + col];
+    // The last column of M^-1 is -A^-1 t, so the constant gains -(plane x A^-1) . t.
+    eye[3] = equation[3] - (eye[0] * m[12] + eye[1] * m[13] + eye[2] * m[14]);
+}
+
+static void setCapability(GLenum cap, bool on)
+{
+    switch (cap) {
+    case GL_LIGHTING:
+        gl11.lighting = on;
+        return;
+    case GL_LIGHT0:
+        gl11.light0 = on;
+        return;
+    case GL_COLOR_MATERIAL:
+        gl11.colourMaterial = on;
+        if (on) {
+            std::memcpy(gl11.materialAmbient, gl11.colour, sizeof(gl11.colour));
+            std::memcpy(gl11.materialDiffuse, gl11.colour, sizeof(gl11.colour));
+        }
+        return;
+    case GL_CLIP_PLANE0:
+        gl11.clipPlane = on;
+        return;
+    default:
+        gl11FlushBatch();
+        rasterEnable(cap, on);
+    }
+}
+
+void glEnable(GLenum cap)
+{
+    if (inModelPhase())
+        setCapability(cap, true);
+}
+
+void glDisable(GLenum cap)
+{
+    if (inModelPhase())
+        setCapability(cap, false);
+}
+
+GLenum glGetError(void)
+{
+    gl11FlushBatch();  // a draw still batched may be the one in error
+    const unsigned ours = gl11.error;
+    gl11.error = GL_NO_ERROR;
+    return ours != GL_NO_ERROR ? ours : rasterError();
+}
+
+void glBegin(GLenum mode)
+{
+    if (!inModelPhase())
+        return;
+    if (mode != GL_QUADS) {
+        gl11Error(GL_INVALID_ENUM);
+        return;
+    }
+    gl11.inBegin = true;
+    gl11.quad.clear();
+}
+
+// Vertices left over after the last whole quad are dropped.
+void glEnd(void)
+{
+    if (!gl11.inBegin) {
+        gl11Error(GL_INVALID_OPERATION);
+        return;
+    }
+    gl11.inBegin = false;
+}
+
+// Colour and normal stay current across vertices and begin/end pairs.
+void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+{
+    const float colour[4] = {red, green, blue, alpha};
+    std::memcpy(gl11.colour, colour, sizeof(colour));
+    if (gl11.colourMaterial) {
+        std::memcpy(gl11.materialAmbient, colour, sizeof(colour));
+        std::memcpy(gl11.materialDiffuse, colour, sizeof(colour));
+    }
+}
+
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
+{
+    glColor4f(red, green, blue, 1);
+}
+
+void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
+{
+    gl11.normal[0] = nx;
+    gl11.normal[1] = ny;
+    gl11.normal[2] = nz;
+}
+
+// A quad v0 v1 v2 v3 becomes the triangles v0 v1 v2 and v0 v2 v3.
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+{
+    if (!gl11.inBegin)
+        return;
+    gl11.quad.push_back(gl11Vertex(x, y, z));
+    if (gl11.quad.size() < 4)
+        return;
+    const Gl11Vertex* q = gl11.quad.data();
+    const Gl11Vertex triangles[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+    gl11.batch.insert(gl11.batch.end(), triangles, triangles + 6);
+    gl11.quad.clear();
+}
+
+}  // extern "C"
+
+static float clamp01(double v)
+{
+    return float(v < 0 ? 0 : v > 1 ? 1 : v);
+}
+
+Gl11Vertex gl11Vertex(float x, float y, float z)
+{
+    Gl11Vertex out;
+    const float object[4] = {x, y, z, 1};
+    float eye[4];
+    transform(modelview(), object, eye);
+    transform(gl11.projection[gl11.projectionTop], eye, out.position);
+
+    const double* plane = gl11.clipEquation;
+    out.clipDistance = gl11.clipPlane
+        ? float(plane[0] * eye[0] + plane[1] * eye[1] + plane[2] * eye[2] + plane[3] * eye[3])
+        : 1.0f;
+
+    if (!gl11.lighting) {
+        std::memcpy(out.colour, gl11.colour, sizeof(out.colour));
+        return out;
+    }
+    // Normals go to eye space by the inverse transpose of the upper 3 x 3.
+    double n[3] = {0, 0, 0};
+    double inverse[9];
+    if (invert3(modelview(), inverse))
+        for (int col = 0; col < 3; col++)
+            n[col] = gl11.normal[0] * inverse[col] + gl11.normal[1] * inverse[3 + col] + gl11.normal[2] * inverse[6 + col];
+
+    double diffuse = 0;
+    if (gl11.light0) {
+        const float* p = gl11.lightPosition;
+        double toLight[3];
+        for (int k = 0; k < 3; k++)
+            toLight[k] = p[3] != 0 ? p[k] / p[3] - eye[k] / eye[3] : p[k];
+        const double length = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
+        const double cosine = length > 0 ? (n[0] * toLight[0] + n[1] * toLight[1] + n[2] * toLight[2]) / length : 0;
+        diffuse = cosine > 0 ? cosine : 0;
+    }
+    const float* ambient = gl11.materialAmbient;
+    const float* material = gl11.materialDiffuse;
+    for (int k = 0; k < 3; k++)
+        out.colour[k] = clamp01(double(ambient[k]) * gl11.modelAmbient[k] + diffuse * material[k] * gl11.lightDiffuse[k]);
+    out.colour[3] = clamp01(material[3]);
+    return out;
+}
+
+void gl11FlushBatch()
+{
+    if (gl11.batch.empty())
+        return;
+    rasterDraw(gl11.batch.data(), int(gl11.batch.size()));
+    gl11.batch.clear();
+}

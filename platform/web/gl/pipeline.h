@@ -1,0 +1,69 @@
+#pragma once
+
+// The fixed-function half of the subset, kept free of any browser header so
+// that it builds and is tested natively: matrix stacks, lighting, clip plane 0
+// and quad assembly run here, per vertex on the CPU; the raster half (WebGL,
+// or a test's stand-in) only fills the triangles it is handed.
+
+#include <vector>
+
+// One vertex as the rasteriser sees it: clip-space position, lit colour, and
+// the signed distance to clip plane 0 (the fragment is dropped where the
+// interpolated distance is negative; 1 when the plane is off).
+struct Gl11Vertex {
+    float position[4];
+    float colour[4];
+    float clipDistance;
+};
+
+// Column-major, as OpenGL stores matrices.
+typedef float Gl11Matrix[16];
+
+struct Gl11State {
+    // GL 1.1 asks for at least 32 model-view and 2 projection entries.
+    Gl11Matrix modelview[32];
+    Gl11Matrix projection[2];
+    int modelviewTop = 0;
+    int projectionTop = 0;
+    bool projectionMode = false;  // the matrix mode; model-view when false
+
+    float colour[4] = {1, 1, 1, 1};
+    float normal[3] = {0, 0, 1};
+
+    bool lighting = false;
+    bool light0 = false;
+    bool colourMaterial = false;
+    float materialAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
+    float materialDiffuse[4] = {0.8f, 0.8f, 0.8f, 1};
+    float modelAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
+    float lightDiffuse[4] = {1, 1, 1, 1};
+    float lightPosition[4] = {0, 0, 1, 0};  // in eye space, as given
+
+    bool clipPlane = false;
+    double clipEquation[4] = {0, 0, 0, 0};  // in eye space, as given
+
+    bool inBegin = false;
+    std::vector<Gl11Vertex> quad;    // the vertices of the quad under way
+    std::vector<Gl11Vertex> batch;   // triangles not yet handed to the rasteriser
+    unsigned error = 0;
+};
+
+extern Gl11State gl11;
+
+// Puts the state back as a new context has it (the matrices the identity).
+void gl11Reset();
+
+// What glVertex3f computes for a vertex under the current state.
+Gl11Vertex gl11Vertex(float x, float y, float z);
+
+// Hands the batched triangles to the rasteriser; every call that changes
+// raster state runs it first, so drawing keeps the program's order.
+void gl11FlushBatch();
+
+// Records an error unless one is already waiting to be read, as GL does.
+void gl11Error(unsigned error);
+
+// The raster half, one per build.
+void rasterDraw(const Gl11Vertex* vertices, int count);  // triangles
+void rasterEnable(unsigned cap, bool on);
+unsigned rasterError();
