@@ -1,0 +1,83 @@
+#pragma once
+
+// Chromium driven as a user drives it, through the DevTools protocol on a
+// pipe (--remote-debugging-pipe: JSON messages ended by NUL, ours on its fd 3,
+// its own on fd 4), and a static web server on 127.0.0.1 for the page.
+// One browser and one page per test process, like the X session's server.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "x_session.h"
+
+namespace devtools {
+
+using Json = nlohmann::json;
+
+// chromium-headless-shell, else chromium; empty when neither is installed.
+std::string findBrowser();
+
+struct BrowserOptions {
+    std::string executable;           // empty: findBrowser()
+    bool webgl = true;                // off: the page gets no WebGL at all
+    int width = 1000, height = 800;   // the page's viewport in CSS pixels
+    std::vector<std::string> flags;   // more command-line switches
+};
+
+// Starts the browser on a fresh profile with a blank page, attaches to the
+// page, turns on console and exception collection and the frame log (below).
+// Empty on success, otherwise what failed.
+std::string startBrowser(const BrowserOptions& options = {});
+void stopBrowser();
+
+// A command to the page (or, with `browserLevel`, to the browser itself);
+// its result. On an error reply or a time-out, `error` (when given) says what
+// happened and the result is null.
+Json call(const std::string& method, const Json& params = Json::object(), std::string* error = nullptr,
+          bool browserLevel = false, double timeoutSeconds = 30);
+
+// A JavaScript expression's value in the page, awaited when it is a promise;
+// null when it threw.
+Json evaluate(const std::string& expression);
+// Evaluates `expression` until it is true; false after `seconds`.
+bool waitFor(const std::string& expression, double seconds);
+
+// Loads the page and waits for its load event.
+bool navigate(const std::string& url, std::string* error = nullptr);
+
+// Every call of the page's WebGL clear with the colour bit starts a frame:
+// the frame log keeps each one's performance.now(), in page milliseconds.
+int framesDrawn();
+std::vector<double> frameTimes(int fromIndex = 0);
+double pageNow();
+// Waits until `count` frames have been started; false after `seconds`.
+bool waitForFrames(int count, double seconds);
+
+// What the page said on its console at level error or warning, and its
+// uncaught exceptions, as one line each, since the page was loaded.
+std::vector<std::string> problems();
+std::vector<std::string> consoleLines();
+
+// Real input, in CSS pixels of the viewport.
+enum Button { none = 0, left = 1, right = 2, middle = 4 };
+enum Modifier { alt = 1, ctrl = 2, meta = 4, shift = 8 };
+// `type`: mouseMoved, mousePressed or mouseReleased; `button` the one that
+// changes, `held` the buttons down during the event.
+bool mouse(const std::string& type, double x, double y, Button button, int held, int modifiers = 0);
+// keyDown then keyUp (or only `type` when given) of a DOM key name such as
+// "ArrowLeft" with its Windows key code.
+bool key(const std::string& name, int windowsCode, int modifiers = 0, const std::string& type = "");
+
+// The viewport's size in CSS pixels.
+bool setViewport(int width, int height);
+
+// The page's content as it is composited, cut to a rectangle of CSS pixels
+// (at a device scale of 1, one CSS pixel is one pixel); empty on failure.
+xsession::Shot screenshot(double x, double y, int width, int height);
+
+// Serves the files of a folder on 127.0.0.1 on a free port; the address,
+// "http://127.0.0.1:PORT/", or empty when it could not listen.
+std::string serveFolder(const std::string& folder);
+
+}  // namespace devtools
