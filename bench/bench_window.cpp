@@ -3,9 +3,8 @@
 #define SDL_MAIN_HANDLED  // benchmark_main brings main
 #include <SDL.h>
 
-#include <cstring>
-
 #include "gl_window.h"
+#include "sdl_window.h"
 
 static HWND plainWindow;
 
@@ -63,13 +62,10 @@ void drainMessages(HWND window)
     KillTimer(window, marker);
 }
 
-// SDL numbers its windows from 1; the layer titles them as Win32 was asked to.
+// These benchmarks measure the SDL backend, so they feed it SDL events: the
+// backend says which SDL window stands behind a Win32 one.
 unsigned sdlWindowId(HWND window)
 {
-    const char* title = window == plainWindow ? "TessavorBenchPlain" : "Tessavor test";
-    for (Uint32 id = 1; id < 256; id++)
-        if (SDL_Window* w = SDL_GetWindowFromID(id))
-            if (std::strcmp(SDL_GetWindowTitle(w), title) == 0)
-                return id;
-    return 0;
+    SDL_Window* w = sdlWindowOf(window);
+    return w ? SDL_GetWindowID(w) : 0;
 }

@@ -1,13 +1,12 @@
 // The C run-time start-up of a Windows program: call WinMain with the
 // instance handle and end the process with what it returns.
-#include "winsdl.h"
+#include "layer.h"
 
 #include <cstring>
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    if (argv[0]) {
+    if (argc > 0 && argv[0]) {
         const char* slash = std::strrchr(argv[0], '/');
         layer.programName = slash ? slash + 1 : argv[0];
     }

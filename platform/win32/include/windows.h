@@ -3,7 +3,8 @@
 // This is not a general Windows header: it declares only what the program and
 // its tests call, with the types sized as on 64-bit Windows and the constants
 // at the platform's own values, so the same sources build unchanged against
-// the real headers. The implementation (winsdl.cpp and friends) sits on SDL2.
+// the real headers. The core beside this folder implements them, over a
+// backend: SDL2 on the desktop, the browser in a web page.
 #pragma once
 
 #include <cstddef>  // NULL

@@ -1,0 +1,166 @@
+// SDL's events, translated for the core, and waiting for them.
+#include "sdl_backend.h"
+
+// SDL key symbols to Win32 virtual-key codes. Letters and digits are their
+// upper-case ASCII codes, as on Windows; keys missing here are not delivered.
+static WPARAM virtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return WPARAM('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return WPARAM('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return WPARAM(VK_F1 + (key - SDLK_F1));
+    static const struct {
+        SDL_Keycode sdl;
+        WPARAM vk;
+    } table[] = {
+        {SDLK_LEFT, VK_LEFT},         {SDLK_UP, VK_UP},         {SDLK_RIGHT, VK_RIGHT},
+        {SDLK_DOWN, VK_DOWN},         {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},
+        {SDLK_RETURN, VK_RETURN},     {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_SPACE, VK_SPACE},
+        {SDLK_PAGEUP, VK_PRIOR},      {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_END, VK_END},
+        {SDLK_HOME, VK_HOME},         {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},
+        {SDLK_LSHIFT, VK_SHIFT},      {SDLK_RSHIFT, VK_SHIFT},  {SDLK_LCTRL, VK_CONTROL},
+        {SDLK_RCTRL, VK_CONTROL},     {SDLK_LALT, VK_MENU},     {SDLK_RALT, VK_MENU},
+    };
+    for (const auto& entry : table)
+        if (entry.sdl == key)
+            return entry.vk;
+    return 0;
+}
+
+// SDL numbers the buttons left, middle, right; Win32 has a message pair and
+// a key-state bit for each. Other buttons are not delivered.
+static const struct {
+    Uint8 sdl;
+    UINT down, up;
+    WPARAM mk;
+} buttons[] = {
+    {SDL_BUTTON_LEFT, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+    {SDL_BUTTON_RIGHT, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+    {SDL_BUTTON_MIDDLE, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+};
+
+// The key-state word of pointer messages: the buttons as they are, and
+// Shift and Ctrl as of the last key event.
+static WPARAM keyState()
+{
+    WPARAM state = 0;
+    for (const auto& b : buttons)
+        if (sdlBackend.mouseButtons & SDL_BUTTON(b.sdl))
+            state |= b.mk;
+    if (sdlBackend.keyMods & KMOD_SHIFT)
+        state |= MK_SHIFT;
+    if (sdlBackend.keyMods & KMOD_CTRL)
+        state |= MK_CONTROL;
+    return state;
+}
+
+// SDL on X11 holds an implicit grab while a button is down and reports
+// positions outside the window, negative ones too: the core drops them.
+static void translateButton(const SDL_MouseButtonEvent& e)
+{
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (down)
+        sdlBackend.mouseButtons |= SDL_BUTTON(e.button);
+    else
+        sdlBackend.mouseButtons &= ~SDL_BUTTON(e.button);
+    for (const auto& b : buttons)
+        if (b.sdl == e.button)
+            if (HWND window = windowFromSdl(e.windowID))
+                inputPointer(window, down ? b.down : b.up, keyState(), e.x, e.y, e.timestamp);
+}
+
+static void translateKey(const SDL_KeyboardEvent& e)
+{
+    sdlBackend.keyMods = e.keysym.mod;
+    if (HWND window = windowFromSdl(e.windowID))
+        inputKey(window, virtualKey(e.keysym.sym), e.type == SDL_KEYDOWN, e.repeat != 0,
+                 (e.keysym.mod & KMOD_ALT) != 0, unsigned(e.keysym.scancode), e.timestamp);
+}
+
+static void translateWindowEvent(const SDL_WindowEvent& e)
+{
+    HWND window = windowFromSdl(e.windowID);
+    if (window == nullptr)
+        return;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+        windowExposed(window);
+        break;
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // Buttons that changed while the pointer was elsewhere (over another
+        // window, or this one minimised) never reached us as events, so ask
+        // the server when the pointer returns.
+        sdlBackend.mouseButtons = SDL_GetGlobalMouseState(nullptr, nullptr);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        windowResized(window);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        windowMinimised(window, true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        windowMinimised(window, false);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        postClose(window);
+        break;
+    default:
+        break;
+    }
+}
+
+void translateEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        if (HWND window = windowFromSdl(event.motion.windowID))
+            inputPointer(window, WM_MOUSEMOVE, keyState(), event.motion.x, event.motion.y,
+                         event.motion.timestamp);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        translateButton(event.button);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        translateKey(event.key);
+        break;
+    case SDL_WINDOWEVENT:
+        translateWindowEvent(event.window);
+        break;
+    case SDL_QUIT:
+        // SIGINT, SIGTERM or the last window closed: end as the close box does.
+        postCloseAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void backendPumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        translateEvent(event);
+}
+
+bool backendWait(int timeoutMs)
+{
+    SDL_Event event;
+    if (timeoutMs >= 0) {
+        if (SDL_WaitEventTimeout(&event, timeoutMs))
+            translateEvent(event);
+        return true;
+    }
+    if (!SDL_WaitEvent(&event)) {
+        reportError("GetMessageA: waiting for events failed: %s", SDL_GetError());
+        return false;
+    }
+    translateEvent(event);
+    return true;
+}

@@ -1,0 +1,44 @@
+// The SDL2 backend of the Win32 core: events, waiting, windows, GL contexts
+// and presentation from SDL2, and on X11 a fault handler of its own.
+//
+// Implements everything backend.h declares. Input reaches the core through
+// layer.h only: SDL's events are translated (translateEvent, one table for
+// the keys) and handed over as they are pumped. The close box, SIGINT and
+// SIGTERM arrive from SDL as closes. What fails is one line on stderr.
+//
+// Leaves out: SDL's other subsystems, text input, touch and controllers,
+// and high-density scaling (SDL's window size is the client size).
+#pragma once
+
+#include "backend.h"
+#include "layer.h"
+
+#define SDL_MAIN_HANDLED  // the start-up is the core's own main
+#include <SDL.h>
+
+#include <deque>
+
+struct BackendWindow {
+    SDL_Window* sdl;
+    SDL_GLContext spare;              // made by SetPixelFormat's check, handed to wglCreateContext
+};
+
+struct BackendContext {
+    SDL_GLContext gl;
+};
+
+struct SdlBackend {
+    std::deque<BackendWindow> windows; // one for each window shown or given a format, kept to the end
+    Uint32 mouseButtons = 0;          // SDL button mask: button events, and the server's on entry
+    Uint16 keyMods = 0;               // SDL modifier state as of the last translated key event
+};
+
+extern SdlBackend sdlBackend;
+
+SDL_Window* sdlWindow(HWND window);
+HWND windowFromSdl(Uint32 windowId);
+bool makeSdlWindow(HWND window, Uint32 flags);
+void translateEvent(const SDL_Event& event);
+// Ends the program with one line on stderr when X refuses a request or the
+// connection breaks (x11_faults.cpp).
+void watchX11Connection(const char* programName);

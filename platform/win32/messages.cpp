@@ -1,0 +1,225 @@
+// The message queue and window timers.
+#include "backend.h"
+#include "layer.h"
+
+static MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time)
+{
+    MSG msg = {};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = time;
+    return msg;
+}
+
+// Without SetCapture, Win32 shows a window only the pointer input that falls
+// on its client area.
+static bool onClient(HWND window, int x, int y)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+}
+
+// Win32 coalesces pointer moves: a move that follows a move still in the
+// queue replaces it, so a burst is one message with the newest position.
+void inputPointer(HWND window, UINT message, WPARAM keyState, int x, int y, DWORD time)
+{
+    window = liveWindow(window);
+    if (window == nullptr || !onClient(window, x, y))
+        return;
+    const MSG msg = makeMessage(window, message, keyState, MAKELPARAM(x, y), time);
+    if (message == WM_MOUSEMOVE && !layer.input.empty() && layer.input.back().message == WM_MOUSEMOVE &&
+        layer.input.back().hwnd == window)
+        layer.input.back() = msg;
+    else
+        layer.input.push_back(msg);
+}
+
+void inputKey(HWND window, WPARAM virtualKey, bool down, bool repeat, bool alt, unsigned scanCode, DWORD time)
+{
+    window = liveWindow(window);
+    if (window == nullptr || virtualKey == 0)
+        return;
+    // Alt combinations and F10 belong to the system menu: WM_SYSKEY*.
+    const bool system = alt || virtualKey == VK_F10;
+    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    // lParam: repeat count 1, scan code, context (Alt) bit 29, previous-state
+    // bit 30 (set on auto-repeats and releases), transition bit 31 on release.
+    DWORD bits = 1 | (DWORD(scanCode & 0xff) << 16);
+    if (alt)
+        bits |= 1u << 29;
+    if (!down || repeat)
+        bits |= 1u << 30;
+    if (!down)
+        bits |= 1u << 31;
+    layer.input.push_back(makeMessage(window, message, virtualKey, LPARAM(bits), time));
+}
+
+// The close box, and whatever the window system treats as one.
+void postClose(HWND window)
+{
+    window = liveWindow(window);
+    // A close already waiting stands for this one too.
+    if (window == nullptr || window->closePending)
+        return;
+    window->closePending = true;
+    layer.posted.push_back(makeMessage(window, WM_CLOSE, 0, 0, DWORD(backendNow())));
+}
+
+void postCloseAll()
+{
+    for (HWND w : layer.windows)
+        if (w->alive)
+            postClose(w);
+}
+
+static WindowTimer* nextTimer()
+{
+    WindowTimer* next = nullptr;
+    for (WindowTimer& t : layer.timers)
+        if (next == nullptr || t.due < next->due)
+            next = &t;
+    return next;
+}
+
+static HWND windowToPaint()
+{
+    for (HWND w : layer.windows)
+        if (w->alive && w->invalid && w->visible && !w->minimised)
+            return w;
+    return nullptr;
+}
+
+static MSG timerMessage(WindowTimer* timer, std::uint64_t now)
+{
+    // Expiries missed while busy fold into this one; the next stays on the
+    // timer's own grid, so the cadence does not drift.
+    MSG msg = makeMessage(timer->window, WM_TIMER, timer->id, 0, DWORD(now));
+    timer->due += ((now - timer->due) / timer->period + 1) * timer->period;
+    return msg;
+}
+
+// Win32's retrieval order: posted messages, then the quit message once the
+// posted ones are gone, then input, then WM_PAINT while a window is invalid,
+// then WM_TIMER when a timer is due. Paint and timer messages are never
+// queued; they are made when asked for, so neither can pile up.
+//
+// One exception keeps the timer alive under a stream of pointer moves, where
+// every retrieval would find a fresh move and the tick would wait for as long
+// as the stream lasts: a due timer lets one move go ahead of it, and if the
+// next message would be a move again, the tick comes first. Moves arriving
+// meanwhile still coalesce, so the tick is late by one move's handling at
+// most and there is still one move message per retrieval.
+BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT)
+{
+    if (msg == nullptr)
+        return -1;
+    for (;;) {
+        // What the window system did since the last call becomes messages.
+        if (layer.started)
+            backendPumpEvents();
+
+        // 1. Posted messages, oldest first.
+        if (!layer.posted.empty()) {
+            *msg = layer.posted.front();
+            layer.posted.pop_front();
+            return TRUE;
+        }
+        // 2. WM_QUIT, once the posted messages are gone; GetMessageA answers FALSE.
+        if (layer.quitPosted) {
+            layer.quitPosted = false;
+            *msg = makeMessage(nullptr, WM_QUIT, WPARAM(layer.quitCode), 0, DWORD(backendNow()));
+            return FALSE;
+        }
+        // 3. Input in arrival order; a due tick goes before a second pointer move in a row.
+        if (!layer.input.empty()) {
+            if (layer.input.front().message == WM_MOUSEMOVE) {
+                const std::uint64_t now = backendNow();
+                WindowTimer* timer = nextTimer();
+                if (timer && timer->due <= layer.moveHandedOutAt) {
+                    *msg = timerMessage(timer, now);
+                    return TRUE;
+                }
+                layer.moveHandedOutAt = now;
+            }
+            *msg = layer.input.front();
+            layer.input.pop_front();
+            return TRUE;
+        }
+        // 4. WM_PAINT, made when asked for, while a window is invalid.
+        if (HWND window = windowToPaint()) {
+            *msg = makeMessage(window, WM_PAINT, 0, 0, DWORD(backendNow()));
+            return TRUE;
+        }
+        // 5. WM_TIMER for the earliest due timer, missed periods folded into it.
+        WindowTimer* timer = nextTimer();
+        const std::uint64_t now = backendNow();
+        if (timer && timer->due <= now) {
+            *msg = timerMessage(timer, now);
+            return TRUE;
+        }
+
+        // 6. Nothing to hand out: sleep until an event arrives or the next timer is due.
+        if (!layer.started) {
+            reportError("GetMessageA: no window and nothing posted; the loop would wait for ever");
+            return -1;
+        }
+        if (!backendWait(timer ? int(timer->due - now) : -1))
+            return -1;
+    }
+}
+
+BOOL WINAPI TranslateMessage(const MSG*)
+{
+    return FALSE;  // no WM_CHAR: nothing here reads characters
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg)
+{
+    if (msg == nullptr)
+        return 0;
+    HWND window = liveWindow(msg->hwnd);
+    if (window == nullptr)
+        return 0;
+    if (msg->message == WM_CLOSE)
+        window->closePending = false;
+    return window->proc(window, msg->message, msg->wParam, msg->lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode)
+{
+    layer.quitPosted = true;
+    layer.quitCode = exitCode;
+}
+
+UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC)
+{
+    window = liveWindow(window);
+    if (window == nullptr)
+        return 0;
+    // USER_TIMER_MINIMUM and USER_TIMER_MAXIMUM.
+    const std::uint64_t period = elapse < 10 ? 10 : elapse > 0x7FFFFFFF ? 0x7FFFFFFF : elapse;
+    const std::uint64_t due = backendNow() + period;
+    for (WindowTimer& t : layer.timers) {
+        if (t.window == window && t.id == id) {
+            t.period = period;
+            t.due = due;
+            return id;
+        }
+    }
+    layer.timers.push_back({window, id, period, due});
+    return id;
+}
+
+BOOL WINAPI KillTimer(HWND window, UINT_PTR id)
+{
+    for (size_t i = 0; i < layer.timers.size(); i++) {
+        if (layer.timers[i].window == window && layer.timers[i].id == id) {
+            layer.timers.erase(layer.timers.begin() + long(i));
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
