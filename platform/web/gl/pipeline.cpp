@@ -418,7 +418,8 @@ Gl11Vertex gl11Vertex(float x, float y, float z)
         : 1.0f;
 
     if (!gl11.lighting) {
-        std::memcpy(out.colour, gl11.colour, sizeof(out.colour));
+        for (int k = 0; k < 4; k++)
+            out.colour[k] = clamp01(gl11.colour[k]);
         return out;
     }
     // Normals go to eye space by the inverse transpose of the upper 3 x 3.
