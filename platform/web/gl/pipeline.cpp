@@ -11,8 +11,8 @@
 //      material's specular and emission are black, so no other term shows.
 //   3. Its distance to clip plane 0 is the eye-space plane times the eye-space
 //      vertex.
-//   4. glEnd splits each quad into two triangles of the same winding, batched
-//      until the raster state changes.
+//   4. Each fourth vertex closes a quad, which becomes two triangles of the
+//      same winding, batched until the raster state changes.
 //
 // Against Mesa's llvmpipe the frames differ only on edges: at 400 x 300, 30 to
 // 47 pixels of a frame differ by more than one step of 255 in some channel,
