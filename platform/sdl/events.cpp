@@ -97,13 +97,17 @@ static void translateWindowEvent(const SDL_WindowEvent& e)
         sdlBackend.mouseButtons = SDL_GetGlobalMouseState(nullptr, nullptr);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        keepMinimumSize(sdlWindow(window));
         windowResized(window);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        drawOffscreen(window, true);
         windowMinimised(window, true);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+        // Back on the window before WM_SIZE sets the pipeline up for it.
+        drawOffscreen(window, false);
         windowMinimised(window, false);
         break;
     case SDL_WINDOWEVENT_CLOSE:

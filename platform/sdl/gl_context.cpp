@@ -38,8 +38,8 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
     if (sdlWindow(window))
         SDL_DestroyWindow(sdlWindow(window));
     if (!makeSdlWindow(window, SDL_WINDOW_OPENGL)) {
-        reportError("SetPixelFormat: no OpenGL window with %d depth and %d stencil bits: %s", pfd.cDepthBits,
-                    pfd.cStencilBits, SDL_GetError());
+        reportError("SetPixelFormat: no OpenGL window with a %d-bit depth buffer and %d stencil bits: %s",
+                    pfd.cDepthBits, pfd.cStencilBits, SDL_GetError());
         return false;
     }
     SDL_GLContext check = SDL_GL_CreateContext(window->native->sdl);
@@ -55,13 +55,46 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
     layer.current = nullptr;
     if (stencil < pfd.cStencilBits || depth < pfd.cDepthBits) {
         SDL_GL_DeleteContext(check);
-        reportError("SetPixelFormat: the display's OpenGL format has %d stencil and %d depth bits, "
-                    "not the %d and %d asked for",
+        reportError("SetPixelFormat: the display's OpenGL format has %d stencil bits and a %d-bit depth "
+                    "buffer, not the %d and %d bits asked for",
                     stencil, depth, pfd.cStencilBits, pfd.cDepthBits);
         return false;
     }
     window->native->spare = check;
     return true;
+}
+
+// The surface the window's GL draws to now.
+static SDL_Window* drawable(HWND window)
+{
+    return window->native->offscreen ? window->native->standIn : window->native->sdl;
+}
+
+// A minimised window's client is 0 x 0, so nothing drawn can be seen, yet its
+// GL buffers keep their full size and every frame would still clear and
+// present all of them. Its context draws to a hidden 1 x 1 window of the same
+// format instead until the window is restored; the program's calls, and the
+// frames they make, go on as before. Without a stand-in it draws as it did.
+void drawOffscreen(HWND window, bool offscreen)
+{
+    BackendWindow* native = window->native;
+    if (native == nullptr || native->sdl == nullptr || native->offscreen == offscreen ||
+        window->dc.pixelFormat == 0)
+        return;
+    if (offscreen && native->standIn == nullptr) {
+        requestFormat(window->dc.pfd);
+        native->standIn = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (native->standIn == nullptr)
+            return;
+    }
+    SDL_Window* from = drawable(window);
+    native->offscreen = offscreen;
+    // A context current on the window moves with it.
+    if (layer.current && SDL_GL_GetCurrentWindow() == from &&
+        SDL_GL_MakeCurrent(drawable(window), layer.current->native->gl) != 0) {
+        native->offscreen = !offscreen;
+        SDL_GL_MakeCurrent(from, layer.current->native->gl);
+    }
 }
 
 BackendContext* backendCreateContext(HWND window)
@@ -90,7 +123,7 @@ bool backendMakeCurrent(HWND window, BackendContext* context)
     }
     if (window->native->sdl == nullptr)
         return false;
-    if (SDL_GL_MakeCurrent(window->native->sdl, context->gl) != 0) {
+    if (SDL_GL_MakeCurrent(drawable(window), context->gl) != 0) {
         reportError("wglMakeCurrent: %s", SDL_GetError());
         return false;
     }
@@ -109,6 +142,6 @@ bool backendPresent(HWND window)
 {
     if (window->native->sdl == nullptr)
         return false;
-    SDL_GL_SwapWindow(window->native->sdl);
+    SDL_GL_SwapWindow(drawable(window));
     return true;
 }

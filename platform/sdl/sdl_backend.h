@@ -21,6 +21,8 @@
 struct BackendWindow {
     SDL_Window* sdl;
     SDL_GLContext spare;              // made by SetPixelFormat's check, handed to wglCreateContext
+    SDL_Window* standIn;              // hidden 1 x 1 window of the same format, made on the first minimise
+    bool offscreen;                   // GL draws to the stand-in: the window is minimised
 };
 
 struct BackendContext {
@@ -38,7 +40,13 @@ extern SdlBackend sdlBackend;
 SDL_Window* sdlWindow(HWND window);
 HWND windowFromSdl(Uint32 windowId);
 bool makeSdlWindow(HWND window, Uint32 flags);
+// Sizes a window back up to its minimum, where nothing held it there.
+void keepMinimumSize(SDL_Window* sdl);
 void translateEvent(const SDL_Event& event);
+// Moves the window's GL drawing to its stand-in while it is minimised, and back.
+void drawOffscreen(HWND window, bool offscreen);
+// Picks llvmpipe's thread count when the user has not (rasteriser.cpp).
+void chooseRasteriserThreads();
 // Ends the program with one line on stderr when X refuses a request or the
 // connection breaks (x11_faults.cpp).
 void watchX11Connection(const char* programName);

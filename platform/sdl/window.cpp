@@ -3,11 +3,38 @@
 #include "sdl_backend.h"
 #include "sdl_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 SdlBackend sdlBackend;
+
+// Why the display did not open, for the failure line: the display the
+// driver reads from the environment (SDL_VIDEODRIVER picks the driver), or
+// that the environment names none.
+static std::string displayFailure()
+{
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return std::string(value ? value : "");
+    };
+    std::string driver = named("SDL_VIDEODRIVER");
+#ifdef WINSDL_X11
+    if (driver.empty())
+        driver = "x11";
+#endif
+    if (driver == "x11" && named("DISPLAY").empty())
+        return "cannot open the X display: DISPLAY is unset";
+    if (driver == "x11")
+        return "cannot open the X display " + named("DISPLAY") + ": " + SDL_GetError();
+    if (driver == "wayland")
+        return "cannot open the Wayland display " +
+               (named("WAYLAND_DISPLAY").empty() ? "wayland-0 (WAYLAND_DISPLAY is unset)" : named("WAYLAND_DISPLAY")) +
+               ": " + SDL_GetError();
+    return "cannot open the display" + (driver.empty() ? "" : " of SDL's " + driver + " driver") + ": " + SDL_GetError();
+}
 
 bool backendStart()
 {
@@ -22,9 +49,7 @@ bool backendStart()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        const char* display = std::getenv("DISPLAY");
-        reportError("cannot open the display%s%s: %s", display ? " " : "", display ? display : "",
-                    SDL_GetError());
+        reportError("%s", displayFailure().c_str());
         return false;
     }
 #ifdef WINSDL_X11
@@ -32,6 +57,7 @@ bool backendStart()
     if (driver && std::strcmp(driver, "x11") == 0)
         watchX11Connection(layer.programName.c_str());
 #endif
+    chooseRasteriserThreads();
     return true;
 }
 
@@ -102,14 +128,32 @@ bool backendShowWindow(HWND window, bool show)
         // reads them only when it handles the events that follow.
         SDL_PumpEvents();
         int top = 0, left = 0, bottom = 0, right = 0;
-        if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0 &&
-            (top | left | bottom | right) != 0) {
+        if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0)
+            top = left = bottom = right = 0;
+        if ((top | left | bottom | right) != 0) {
             const int w = window->width - left - right, h = window->height - top - bottom;
             if (w > 0 && h > 0)
                 SDL_SetWindowSize(sdl, w, h);
         }
+        // The window manager keeps the window at the minimum as the user
+        // drags; without one, keepMinimumSize does.
+        int minWidth, minHeight;
+        minimumClientSize(left + right, top + bottom, &minWidth, &minHeight);
+        SDL_SetWindowMinimumSize(sdl, minWidth, minHeight);
     }
     return true;
+}
+
+// A window made smaller than its minimum, where no window manager holds it
+// there, is sized back up; SDL then reports the new size at once, so the
+// core hears of that size and never of the smaller one.
+void keepMinimumSize(SDL_Window* sdl)
+{
+    int width, height, minWidth, minHeight;
+    SDL_GetWindowSize(sdl, &width, &height);
+    SDL_GetWindowMinimumSize(sdl, &minWidth, &minHeight);
+    if (width < minWidth || height < minHeight)
+        SDL_SetWindowSize(sdl, std::max(width, minWidth), std::max(height, minHeight));
 }
 
 void backendClientSize(HWND window, int* width, int* height)
@@ -129,6 +173,8 @@ void backendDestroyWindow(HWND window)
         return;
     if (native->spare)
         SDL_GL_DeleteContext(native->spare);
+    if (native->standIn)
+        SDL_DestroyWindow(native->standIn);
     if (native->sdl)
         SDL_DestroyWindow(native->sdl);
     *native = {};

@@ -104,6 +104,10 @@ void postCloseAll();
 void windowExposed(HWND window);
 void windowResized(HWND window);
 void windowMinimised(HWND window, bool minimised);
+// Win32 keeps an overlapped window, frame included, at least at the system's
+// minimum tracking size (SM_CXMINTRACK x SM_CYMINTRACK): a backend holds its
+// window to it, less what its frame takes, and never below 1 x 1.
+void minimumClientSize(int frameWidth, int frameHeight, int* width, int* height);
 
 // The start-up's last step: what is left of the windows goes with the process.
 void shutdownLayer();

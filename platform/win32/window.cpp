@@ -2,6 +2,7 @@
 #include "backend.h"
 #include "layer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -218,6 +219,13 @@ void windowMinimised(HWND window, bool minimised)
         return;
     window->minimised = minimised;
     sizeChanged(window);
+}
+
+// 136 x 39 is Windows 10's minimum tracking size at 96 dots per inch.
+void minimumClientSize(int frameWidth, int frameHeight, int* width, int* height)
+{
+    *width = std::max(1, 136 - frameWidth);
+    *height = std::max(1, 39 - frameHeight);
 }
 
 // The window system says part of the window must be drawn again.
