@@ -351,16 +351,25 @@ TEST_F(Tessavor, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
 
 TEST(TessavorStart, WithNoDisplayItSaysSoInOneLineAndFails)
 {
-    const char* displays[] = {"DISPLAY=", "DISPLAY=:65000"};
-    for (const char* display : displays) {
-        Program p = launch(TESSAVOR_EXE, {display});
+    // The line names the display that was tried, or says that none was named.
+    const struct {
+        std::vector<std::string> environment;
+        const char* named;
+    } cases[] = {
+        {{"DISPLAY="}, "DISPLAY is unset"},
+        {{"DISPLAY=:65000"}, "X display :65000"},
+        {{"SDL_VIDEODRIVER=wayland", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=/tmp"}, "Wayland display wayland-0"},
+    };
+    for (const auto& c : cases) {
+        const std::string display = c.environment.front();
+        Program p = launch(TESSAVOR_EXE, c.environment);
         const int code = waitExit(p, 10);
         const std::string text = stderrText(p);
         killProgram(p);
         EXPECT_GT(code, 0) << display << ": expected a non-zero exit code within 10 s (-1: still running)";
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << display << ": expected one line; " << lines(text);
-        EXPECT_NE(text.find("display"), std::string::npos) << display << ": expected the display named; "
-                                                           << lines(text);
+        EXPECT_NE(text.find(c.named), std::string::npos) << display << ": expected \"" << c.named << "\"; "
+                                                        << lines(text);
     }
 }
 

@@ -125,7 +125,7 @@ int pixelOf(double coordinate) { return int(std::floor(coordinate)); }
 
 TEST_F(RenderTest, FixtureReadsBackTheFramePresented)
 {
-    ASSERT_TRUE(glwin::open(64, 48));
+    ASSERT_TRUE(glwin::open(160, 120));
     GLint stencil = 0;
     GLboolean doubleBuffered = GL_FALSE;
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
@@ -140,7 +140,7 @@ TEST_F(RenderTest, FixtureReadsBackTheFramePresented)
         glClearColor(c[0], c[1], c[2], 1);
         glClear(GL_COLOR_BUFFER_BIT);
         SwapBuffers(hDC);
-        const glwin::Rgb p = glwin::readFrame().at(32, 24);
+        const glwin::Rgb p = glwin::readFrame().at(80, 60);
         EXPECT_EQ(describe(p), describe(glwin::Rgb{int(c[0] * 255), int(c[1] * 255), int(c[2] * 255)}))
             << "read back after presenting a cleared frame";
     }
