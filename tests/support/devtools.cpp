@@ -319,6 +319,8 @@ void stopBrowser()
     browser = Browser{};
 }
 
+int browserProcess() { return browser.pid; }
+
 Json call(const std::string& method, const Json& params, std::string* error, bool browserLevel, double timeoutSeconds)
 {
     std::string ignored;
@@ -461,7 +463,7 @@ bool setViewport(int width, int height)
     return error.empty();
 }
 
-xsession::Shot screenshot(double x, double y, int width, int height)
+xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* pngOut)
 {
     std::string error;
     const Json r = call("Page.captureScreenshot",
@@ -471,6 +473,8 @@ xsession::Shot screenshot(double x, double y, int width, int height)
     if (!error.empty() || !r.contains("data"))
         return p;
     const std::vector<unsigned char> png = base64(r["data"].get<std::string>());
+    if (pngOut)
+        *pngOut = png;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))

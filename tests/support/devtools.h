@@ -30,6 +30,8 @@ struct BrowserOptions {
 // Empty on success, otherwise what failed.
 std::string startBrowser(const BrowserOptions& options = {});
 void stopBrowser();
+// The browser's process, which leads a process group of its helpers.
+int browserProcess();
 
 // A command to the page (or, with `browserLevel`, to the browser itself);
 // its result. On an error reply or a time-out, `error` (when given) says what
@@ -74,7 +76,8 @@ bool setViewport(int width, int height);
 
 // The page's content as it is composited, cut to a rectangle of CSS pixels
 // (at a device scale of 1, one CSS pixel is one pixel); empty on failure.
-xsession::Shot screenshot(double x, double y, int width, int height);
+// The browser's own PNG goes to `png` when given.
+xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* png = nullptr);
 
 // Serves the files of a folder on 127.0.0.1 on a free port; the address,
 // "http://127.0.0.1:PORT/", or empty when it could not listen.

@@ -1,0 +1,119 @@
+// Figures of the page in headless Chromium for bench/run-web-figures, one
+// measurement a call, printed as "name value" lines:
+//   web_figures cadence DIR SECONDS   frames, fps and the largest gap from the
+//                                     page's frame log; the browser's CPU
+//   web_figures first DIR             navigation start to the first frame
+//   web_figures loaded DIR            bytes of every response the page loaded
+//   web_figures shot DIR FILE.png     the page as the browser composites it
+// DIR is the page's folder, served on 127.0.0.1.
+// BROWSER names the browser (default: chromium, else chromium-headless-shell).
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "devtools.h"
+
+namespace {
+
+// User and system CPU seconds of every live process in the browser's group.
+double browserCpu()
+{
+    double ticks = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* e = proc ? readdir(proc) : nullptr) {
+        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+        std::string all;
+        if (!std::getline(in, all))
+            continue;
+        // Fields after the command's closing parenthesis: state is the 3rd.
+        std::istringstream rest(all.substr(all.rfind(')') + 2));
+        std::string f[13];
+        for (std::string& v : f)
+            rest >> v;
+        long group = std::atol(f[2].c_str()), user = std::atol(f[11].c_str()), system = std::atol(f[12].c_str());
+        if (group == devtools::browserProcess())
+            ticks += double(user + system);
+    }
+    if (proc)
+        closedir(proc);
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+int fail(const std::string& what)
+{
+    std::fprintf(stderr, "web_figures: %s\n", what.c_str());
+    devtools::stopBrowser();
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return fail("usage: web_figures cadence|first|loaded|shot DIR [SECONDS|FILE]");
+    const std::string mode = argv[1], url = devtools::serveFolder(argv[2]);
+    devtools::BrowserOptions o;
+    if (const char* b = std::getenv("BROWSER"))
+        o.executable = b;
+    std::string error = devtools::startBrowser(o);
+    if (!error.empty() || !devtools::navigate(url, &error))
+        return fail(error);
+    if (!devtools::waitForFrames(1, 60))
+        return fail("no frame within 60 s");
+
+    if (mode == "first") {
+        // The log's clock starts at the navigation's start.
+        std::printf("first_frame_ms %.1f\n", devtools::frameTimes().at(0));
+    } else if (mode == "loaded") {
+        const devtools::Json sizes = devtools::evaluate(
+            "performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
+            ".map(e => [e.name.replace(location.origin, ''), e.encodedBodySize])");
+        long total = 0;
+        for (const devtools::Json& s : sizes) {
+            std::printf("bytes %s %ld\n", s[0].get<std::string>().c_str(), s[1].get<long>());
+            total += s[1].get<long>();
+        }
+        std::printf("bytes_total %ld\n", total);
+    } else if (mode == "cadence" && argc > 3) {
+        const double seconds = std::atof(argv[3]);
+        // Past the start-up, then the measured stretch.
+        devtools::waitFor("performance.now() > " + std::to_string(devtools::frameTimes().at(0) + 2000), 30);
+        const int from = devtools::framesDrawn();
+        const double cpu0 = browserCpu(), start = devtools::pageNow();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const double cpu1 = browserCpu(), end = devtools::pageNow();
+        std::vector<double> t = devtools::frameTimes(from);
+        while (!t.empty() && t.back() > end)
+            t.pop_back();
+        double gap = 0;
+        for (size_t i = 1; i < t.size(); i++)
+            gap = std::max(gap, t[i] - t[i - 1]);
+        std::printf("frames %zu\nfps %.3f\nlargest_gap_ms %.1f\ncpu_per_s %.4f\n", t.size(),
+                    t.size() > 1 ? (t.size() - 1) * 1000 / (t.back() - t.front()) : 0.0, gap,
+                    (cpu1 - cpu0) / ((end - start) / 1000));
+    } else if (mode == "shot" && argc > 3) {
+        const devtools::Json box = devtools::evaluate(
+            "(() => { const r = document.documentElement.getBoundingClientRect();"
+            " return [Math.ceil(r.width), Math.ceil(r.height)]; })()");
+        std::vector<unsigned char> png;
+        devtools::screenshot(0, 0, box[0].get<int>(), box[1].get<int>(), &png);
+        std::ofstream out(argv[3], std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        if (png.empty() || !out)
+            return fail("no screenshot written");
+    } else {
+        return fail("unknown mode " + mode);
+    }
+    for (const std::string& p : devtools::problems())
+        std::fprintf(stderr, "web_figures: the page reported: %s\n", p.c_str());
+    devtools::stopBrowser();
+    return 0;
+}

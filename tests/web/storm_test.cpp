@@ -1,0 +1,122 @@
+// A seeded storm of real input through the DevTools protocol: pointer moves
+// over the canvas, on its edges and past them, buttons pressed and released
+// in any order, modifiers, arrow and other keys with auto-repeat, canvas
+// sizes down to 1 x 1 and back, and the page hidden behind a second tab and
+// shown again. After it the page must still animate, with nothing on its
+// console, and a page shown again must not catch up on the ticks it missed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "page.h"
+
+namespace {
+
+unsigned envNumber(const char* name, unsigned fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+// The most frames started in any 100 ms from `from` on, page milliseconds.
+int densest(const std::vector<double>& times, double from)
+{
+    int most = 0;
+    for (size_t i = 0; i < times.size(); i++) {
+        if (times[i] < from)
+            continue;
+        const auto end = std::lower_bound(times.begin() + long(i), times.end(), times[i] + 100);
+        most = std::max(most, int(end - (times.begin() + long(i))));
+    }
+    return most;
+}
+
+TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
+{
+    const unsigned seed = envNumber("STORM_SEED", 20261222), events = envNumber("STORM_EVENTS", 3000);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(events) + " events");
+    ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
+    ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
+    const web::Canvas start = web::canvas();
+
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    const devtools::Button buttons[] = {devtools::left, devtools::right, devtools::middle};
+    const struct {
+        const char* name;
+        int code;
+    } keys[] = {{"ArrowLeft", 0x25}, {"ArrowUp", 0x26}, {"ArrowRight", 0x27}, {"ArrowDown", 0x28},
+                {"a", 65},         {"Shift", 16},    {"Control", 17},    {"Escape", 27}, {"F4", 115}};
+    int held = 0, modifiers = 0, hidden = 0, resized = 0, worstBurst = 0;
+    for (unsigned i = 0; i < events; i++) {
+        // The viewport is larger than the canvas: a fifth of the points lie
+        // outside it, some exactly on its edges.
+        const web::Canvas c = web::canvas();
+        const int x = below(5) ? below(std::max(c.width, 1)) : below(1000) - int(c.x);
+        const int y = below(5) ? below(std::max(c.height, 1)) : below(800) - int(c.y);
+        const int what = below(1000);
+        if (what < 550) {
+            ASSERT_TRUE(web::move(x, y, held, modifiers));
+        } else if (what < 750) {
+            const devtools::Button b = buttons[below(3)];
+            if (held & b)
+                ASSERT_TRUE(web::release(x, y, b, held &= ~b, modifiers));
+            else
+                ASSERT_TRUE(web::press(x, y, b, held |= b, modifiers));
+        } else if (what < 800) {
+            modifiers = below(16);
+        } else if (what < 980) {
+            const auto& k = keys[below(9)];
+            // Held keys repeat: several downs before the up.
+            for (int n = below(4); n >= 0; n--)
+                ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyDown"));
+            ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyUp"));
+        } else if (what < 995) {
+            const int w = below(3) ? 1 + below(1000) : 1, h = below(3) ? 1 + below(800) : 1;
+            ASSERT_TRUE(web::resize(w, h)) << "expected a frame of " << w << "x" << h;
+            resized++;
+        } else {
+            std::string error;
+            const devtools::Json tab = devtools::call("Target.createTarget", {{"url", "about:blank"}}, &error, true);
+            ASSERT_EQ(error, "") << "expected a second tab";
+            ASSERT_TRUE(devtools::waitFor("document.visibilityState === 'hidden'", 30)) << "expected the page hidden";
+            // Hidden for a while, so that many periods of the timer pass unseen.
+            const double until = devtools::pageNow() + 300 + below(1200);
+            ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(until), 30));
+            devtools::call("Target.closeTarget", {{"targetId", tab["targetId"]}}, &error, true);
+            ASSERT_EQ(error, "") << "expected the second tab closed";
+            ASSERT_TRUE(devtools::waitFor("document.visibilityState === 'visible'", 30)) << "expected the page shown";
+            const double shown = devtools::pageNow();
+            const int before = devtools::framesDrawn();
+            ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(shown + 400), 30));
+            worstBurst = std::max(worstBurst, densest(devtools::frameTimes(before), shown));
+            hidden++;
+        }
+    }
+    for (const devtools::Button b : buttons) {
+        if (held & b) {
+            ASSERT_TRUE(web::release(0, 0, b, held &= ~b));
+        }
+    }
+    ASSERT_TRUE(web::resize(start.width, start.height));
+
+    // 0.1 s holds four ticks, and one more for the periods missed while
+    // hidden, folded into one; a paint may come with the showing.
+    EXPECT_LE(worstBurst, 6) << "frames started within 0.1 s of the page shown again, at worst, over " << hidden
+                             << " showings";
+    const int before = devtools::framesDrawn();
+    EXPECT_TRUE(devtools::waitForFrames(before + 40, 30)) << "expected the page to go on animating after the storm";
+    const web::Canvas end = web::canvas();
+    EXPECT_EQ(end.width, start.width);
+    EXPECT_EQ(end.height, start.height);
+    for (const std::string& p : devtools::problems())
+        ADD_FAILURE() << "the page reported: " << p;
+    EXPECT_GT(hidden, 0) << "expected the storm to hide the page at least once";
+    EXPECT_GT(resized, 0) << "expected the storm to resize the canvas";
+    web::close();
+}
+
+}  // namespace
