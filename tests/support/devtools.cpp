@@ -439,7 +439,7 @@ bool mouse(const std::string& type, double x, double y, Button button, int held,
     return error.empty();
 }
 
-bool key(const std::string& name, int windowsCode, int modifiers, const std::string& type)
+bool key(const std::string& name, int windowsCode, int modifiers, const std::string& type, bool repeat)
 {
     std::string error;
     for (const char* t : {"keyDown", "keyUp"}) {
@@ -447,7 +447,7 @@ bool key(const std::string& name, int windowsCode, int modifiers, const std::str
             continue;
         call("Input.dispatchKeyEvent",
              {{"type", t}, {"key", name}, {"code", name}, {"windowsVirtualKeyCode", windowsCode},
-              {"nativeVirtualKeyCode", windowsCode}, {"modifiers", modifiers}},
+              {"nativeVirtualKeyCode", windowsCode}, {"modifiers", modifiers}, {"autoRepeat", repeat}},
              &error);
         if (!error.empty())
             return false;

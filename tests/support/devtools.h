@@ -68,8 +68,8 @@ enum Modifier { alt = 1, ctrl = 2, meta = 4, shift = 8 };
 // changes, `held` the buttons down during the event.
 bool mouse(const std::string& type, double x, double y, Button button, int held, int modifiers = 0);
 // keyDown then keyUp (or only `type` when given) of a DOM key name such as
-// "ArrowLeft" with its Windows key code.
-bool key(const std::string& name, int windowsCode, int modifiers = 0, const std::string& type = "");
+// "ArrowLeft" with its Windows key code; a repeat is a keyDown of a key held.
+bool key(const std::string& name, int windowsCode, int modifiers = 0, const std::string& type = "", bool repeat = false);
 
 // The viewport's size in CSS pixels.
 bool setViewport(int width, int height);

@@ -71,8 +71,8 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
         } else if (what < 980) {
             const auto& k = keys[below(9)];
             // Held keys repeat: several downs before the up.
-            for (int n = below(4); n >= 0; n--)
-                ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyDown"));
+            for (int n = 0, repeats = below(4); n <= repeats; n++)
+                ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyDown", n > 0));
             ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyUp"));
         } else if (what < 995) {
             const int w = below(3) ? 1 + below(1000) : 1, h = below(3) ? 1 + below(800) : 1;
