@@ -5,6 +5,7 @@
 
 #include "gl_window.h"
 #include "sdl_window.h"
+#include "test_window.h"
 
 static HWND plainWindow;
 
@@ -13,16 +14,6 @@ static LRESULT CALLBACK plainProc(HWND window, UINT message, WPARAM, LPARAM)
     if (message == WM_PAINT)
         ValidateRect(window, NULL);
     return 0;
-}
-
-// A second registration fails and leaves the first one standing.
-static void registerOnce(const char* name, WNDPROC proc)
-{
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = proc;
-    wc.lpszClassName = name;
-    RegisterClassA(&wc);
 }
 
 HWND openGlWindow(int width, int height)
@@ -37,9 +28,7 @@ HWND openPlainWindow()
 {
     if (plainWindow)
         return plainWindow;
-    registerOnce("TessavorBenchPlain", plainProc);
-    plainWindow = CreateWindowExA(0, "TessavorBenchPlain", "TessavorBenchPlain", WS_OVERLAPPEDWINDOW,
-                                  0, 0, 800, 600, NULL, NULL, NULL, NULL);
+    plainWindow = testwin::makeWindow("TessavorBenchPlain", plainProc, "TessavorBenchPlain", 0, 0, 800, 600);
     if (plainWindow == NULL)
         return NULL;
     ShowWindow(plainWindow, SW_SHOW);

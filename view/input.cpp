@@ -57,6 +57,8 @@ void onPointerDrag(int x, int y, WPARAM buttons)
 void onArrowKey(WPARAM key)
 {
     // No redraw: the next tick shows the moved cube.
+    // The step is 0.1 as a 32-bit float, like the record's values; added in
+    // double and rounded to float once, it moves the cube as a float sum would.
     const double step = 0.1f;
     switch (key) {
     case VK_LEFT:

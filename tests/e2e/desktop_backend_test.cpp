@@ -13,7 +13,6 @@
 
 namespace {
 
-using namespace e2e;
 using namespace xsession;
 
 // llvmpipe names its rasteriser threads "llvmpipe-N".
@@ -45,9 +44,10 @@ TEST(DesktopBackend, AWindowShrunkToOnePixelKeepsTheMinimumTrackingSize)
         Program program = launch(TESSAVOR_EXE);
         const unsigned long window = findWindow("Tessavor", 30);
         ASSERT_NE(window, 0ul) << how << ": expected the window; stderr: " << stderrText(program);
-        sleepSeconds(0.3);
+        // Framed and drawn at the place it keeps.
+        Geometry client;
+        ASSERT_FALSE(nextFrames(window, 2, 30, &client).empty()) << how << ": expected frames in the window";
         int outerWidth = 0, outerHeight = 0;
-        Geometry client = geometry(window);
         if (!manager || !frameSize(window, &outerWidth, &outerHeight))
             outerWidth = client.width, outerHeight = client.height;
         const int frameWidth = outerWidth - client.width, frameHeight = outerHeight - client.height;
@@ -55,7 +55,7 @@ TEST(DesktopBackend, AWindowShrunkToOnePixelKeepsTheMinimumTrackingSize)
 
         ASSERT_TRUE(xdotool({"windowsize", std::to_string(window), "1", "1"})) << how;
         const Clock::time_point asked = Clock::now();
-        while ((client = geometry(window)).width != least && secondsSince(asked) < 5)
+        while ((client = geometry(window)).width != least && secondsSince(asked) < 30)
             sleepSeconds(0.02);
         EXPECT_EQ(client.width, least) << how << ": client width after a 1 x 1 resize";
         EXPECT_EQ(client.height, lowest) << how << ": client height after a 1 x 1 resize";
@@ -64,13 +64,15 @@ TEST(DesktopBackend, AWindowShrunkToOnePixelKeepsTheMinimumTrackingSize)
         // the scene for that client. (A program still drawing for 800 x 600
         // would show that frame's black lower-left corner; outlines weigh
         // more in a picture this small.)
-        sleepSeconds(0.3);
-        Scene s;
+        const Shot shot = nextFrames(window, 2, 30, &client);
+        ASSERT_FALSE(shot.empty()) << how << ": expected frames at the size it was held at";
+        picture::Scene s;
         s.view.width = client.width;
         s.view.height = client.height;
-        const Fit fit = fitSpin(grab(client), s);
-        EXPECT_GE(fit.agreement, 0.98) << how << ": expected the scene drawn for " << client.width << " x "
-                                       << client.height << "; best turn fits " << fit.agreement;
+        const picture::Fit fit = picture::fitSpin(shot, s);
+        EXPECT_GE(fit.verdict.agreement(), 0.98)
+            << how << ": expected the scene drawn for " << client.width << " x " << client.height
+            << "; best turn fits " << fit.verdict.agreement() << fit.verdict.examples;
         EXPECT_TRUE(running(program)) << how << ": stderr: " << stderrText(program);
         killProgram(program);
         stopServer();

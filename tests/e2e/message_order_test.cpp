@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "test_window.h"
 #include "x_session.h"
 
 namespace {
@@ -30,17 +31,7 @@ LRESULT CALLBACK refusingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND makeWindow(const char* name, WNDPROC proc)
-{
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = proc;
-    wc.lpszClassName = name;
-    if (!RegisterClassA(&wc))
-        return nullptr;
-    return CreateWindowExA(0, name, name, WS_OVERLAPPEDWINDOW, 100, 100, 200, 150, nullptr, nullptr, nullptr,
-                           nullptr);
-}
+HWND makeWindow(const char* name, WNDPROC proc) { return testwin::makeWindow(name, proc, name, 100, 100, 200, 150); }
 
 struct Got {
     UINT message;

@@ -11,12 +11,14 @@
 
 namespace {
 
-using namespace e2e;
 using namespace xsession;
+using picture::Fit;
+using picture::Scene;
+using picture::turn;
 
-// A picture fits when every pixel away from the outlines shows the region
-// the projection puts there; the right view fits all of them, and a view
-// with the cube moved by half its size already misses a few in a hundred.
+// A picture fits when every pixel away from edges shows the colour the
+// model puts there; the right view fits all of them, and a view with the
+// cube moved by half its size already misses a few in a hundred.
 const double fits = 0.995;
 
 // 0.5 degrees every 25 ms at most: ticks can come late, never early. One
@@ -24,6 +26,8 @@ const double fits = 0.995;
 double mostSpin(double seconds) { return 20 * seconds + 1; }
 
 std::string lines(const std::string& text) { return "stderr was:\n" + text; }
+
+std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
 // A picture, when it was taken, and the turn that fits it.
 struct Look {
@@ -44,7 +48,7 @@ protected:
         stopServer();
     }
 
-    // A server of its own, the program on it, and its window shown.
+    // A server of its own, the program on it, its window shown and drawn.
     void start(const ServerOptions& options = {})
     {
         const std::string failed = startServer(options);
@@ -53,11 +57,12 @@ protected:
         program = launch(TESSAVOR_EXE);
         const unsigned long window = findWindow("Tessavor", 30);
         ASSERT_NE(window, 0ul) << "expected a viewable window titled \"Tessavor\"; " << lines(stderrText(program));
-        // The first frames come with the first ticks. Under a window manager
-        // the window is first mapped at its full size and only then shrunk to
-        // leave the frame its share, so its place is read after that.
-        sleepSeconds(0.3);
-        client = geometry(window);
+        // Under a window manager the window is first mapped at its full size
+        // and only then shrunk to leave the frame its share: its place is the
+        // one it keeps while frames are drawn.
+        client.window = window;
+        ASSERT_FALSE(nextFrames(window, 2, 30, &client).empty())
+            << "expected frames drawn in the window within 30 s; " << lines(stderrText(program));
     }
 
     Scene initialScene() const
@@ -68,25 +73,31 @@ protected:
         return s;
     }
 
-    Look take()
+    // The picture once whatever the test did has reached the program and
+    // been drawn.
+    void take(Look& l, const char* what)
     {
-        Look l;
+        l.shot = nextFrames(client.window, 2, 30, &client);
         l.taken = Clock::now();
-        l.shot = grab(client);
-        EXPECT_EQ(l.shot.width, client.width) << "expected a capture of the client area";
-        return l;
+        ASSERT_FALSE(l.shot.empty()) << what << ": expected new frames in the window within 30 s";
     }
 
     // Whether `l` shows `s` at some turn; the turn is kept in `l`.
     void expectScene(Look& l, const Scene& s, const char* what)
     {
-        l.fit = fitSpin(l.shot, s);
-        EXPECT_GE(l.fit.agreement, fits) << what << ": expected the picture of " << describe(s)
-                                         << " at some turn; best turn " << l.fit.angleY << " fits "
-                                         << l.fit.agreement;
-        if (l.fit.agreement < fits)
-            savePpm(l.shot, std::string("/tmp/tessavor-e2e-") +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
+        l.fit = picture::fitSpin(l.shot, s);
+        const double agreement = l.fit.verdict.agreement();
+        if (agreement >= fits)
+            return;
+        ADD_FAILURE() << what << ": expected the picture of " << picture::describe(s) << " at some turn; best turn "
+                      << l.fit.angleY << " fits " << agreement << " of " << l.fit.verdict.checked << " pixels"
+                      << l.fit.verdict.examples << "\npicture: " << picture::saveFailure(l.shot, testName());
+    }
+
+    void look(Look& l, const Scene& s, const char* what)
+    {
+        ASSERT_NO_FATAL_FAILURE(take(l, what));
+        expectScene(l, s, what);
     }
 
     // The scene the input should have left behind fits `l` clearly better
@@ -94,16 +105,10 @@ protected:
     // the cube changes only a few per cent of the window, less at some turns.
     void expectWorseFit(const Look& l, const Scene& wrong, const char* what)
     {
-        const Fit f = fitSpin(l.shot, wrong);
-        EXPECT_LT(f.agreement, l.fit.agreement - 0.01)
-            << what << ": expected a clearly worse fit than " << l.fit.agreement << ", got " << f.agreement;
-    }
-
-    Look look(const Scene& s, const char* what)
-    {
-        Look l = take();
-        expectScene(l, s, what);
-        return l;
+        const double right = l.fit.verdict.agreement();
+        const double other = picture::fitSpin(l.shot, wrong).verdict.agreement();
+        EXPECT_LT(other, right - 0.01) << what << ": expected a clearly worse fit than " << right << ", got "
+                                       << other;
     }
 
     // Between two looks the scene turned by `extra` beyond the spin, which
@@ -122,6 +127,12 @@ protected:
         const int code = waitExit(program, seconds);
         EXPECT_EQ(code, 0) << how << ": expected exit code 0 (-1: still running after " << seconds << " s)";
         EXPECT_EQ(stderrText(program), "") << how << ": expected nothing on stderr";
+    }
+
+    void closeAndExpectCleanExit()
+    {
+        ASSERT_TRUE(requestClose(client.window));
+        expectCleanExit(10, "closed through WM_DELETE_WINDOW");
     }
 
     // A drag as a hand makes it: press, a few moves, release unless told
@@ -148,8 +159,22 @@ protected:
         if (!modifier.empty())
             a.insert(a.end(), {"keyup", modifier});
         ASSERT_TRUE(xdotool(a)) << "expected xdotool to carry out the drag";
-        // Time for the last move's frame, even on a busy machine.
-        sleepSeconds(0.2);
+    }
+
+    // A drag with one button from the initial scene leaves the picture of
+    // `expected`, turned by `extra` beyond the spin, which fits it clearly
+    // better than the scene before the drag.
+    struct Path {
+        int fromX, fromY, toX, toY;
+    };
+    void expectDrag(const std::string& button, Path path, const Scene& expected, double extra, const char* what)
+    {
+        Look before, after;
+        ASSERT_NO_FATAL_FAILURE(look(before, initialScene(), "before the drag"));
+        ASSERT_NO_FATAL_FAILURE(drag({button}, path.fromX, path.fromY, path.toX, path.toY));
+        ASSERT_NO_FATAL_FAILURE(look(after, expected, what));
+        expectTurn(before, after, extra, what);
+        expectWorseFit(after, initialScene(), (std::string(what) + ", the scene before it").c_str());
     }
 };
 
@@ -162,36 +187,29 @@ TEST_F(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
     EXPECT_EQ(client.width, 800) << "client width with no window manager";
     EXPECT_EQ(client.height, 600) << "client height with no window manager";
 
-    Look first = look(initialScene(), "first picture");
+    Look first, later;
+    ASSERT_NO_FATAL_FAILURE(look(first, initialScene(), "first picture"));
     // It starts at a turn of 30 and only spins on from there.
     Look start;
     start.taken = launched;
     start.fit.angleY = 30;
     expectTurn(start, first, 0, "since the start");
 
-    sleepSeconds(0.2);
-    Look later = look(initialScene(), "a moment later");
+    ASSERT_NO_FATAL_FAILURE(look(later, initialScene(), "a moment later"));
     EXPECT_NE(first.shot.rgb, later.shot.rgb) << "expected the picture to change from tick to tick";
     EXPECT_GT(turn(first.fit.angleY, later.fit.angleY), 0.4) << "expected the spin to go on";
     expectTurn(first, later, 0, "between the pictures");
 
-    ASSERT_TRUE(requestClose(client.window));
-    expectCleanExit(10, "closed through WM_DELETE_WINDOW");
+    closeAndExpectCleanExit();
 }
 
 TEST_F(Tessavor, LeftDragTurnsAndTiltsTheScene)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    Look before = look(initialScene(), "before the drag");
-
     // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
-    ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350));
     Scene tilted = initialScene();
     tilted.view.angleX = 40;
-    Look after = look(tilted, "after the left drag");
-    expectTurn(before, after, -60, "left drag");
-
-    expectWorseFit(after, initialScene(), "the untilted view");
+    ASSERT_NO_FATAL_FAILURE(expectDrag("1", {600, 300, 300, 350}, tilted, -60, "left drag"));
 
     ASSERT_EQ(kill(program.pid, SIGTERM), 0);
     expectCleanExit(10, "after SIGTERM");
@@ -203,36 +221,30 @@ TEST_F(Tessavor, LeftDragTurnsAndTiltsTheScene)
 TEST_F(Tessavor, APointerOutsideTheWindowIsNotSeen)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    Look before = look(initialScene(), "before the drag");
+    Look before, outside, back;
+    ASSERT_NO_FATAL_FAILURE(look(before, initialScene(), "before the drag"));
 
     ASSERT_NO_FATAL_FAILURE(drag({"1"}, 400, 300, 100, 300, "", false));
     ASSERT_NO_FATAL_FAILURE(drag({}, -5, 300, -50, 300, "", false));
-    Look outside = look(initialScene(), "held outside the window");
+    ASSERT_NO_FATAL_FAILURE(look(outside, initialScene(), "held outside the window"));
     expectTurn(before, outside, -60, "dragged 300 pixels left and out");
 
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     ASSERT_NO_FATAL_FAILURE(drag({}, -50, 300, 400, 300));
-    Look back = look(initialScene(), "released outside, back inside");
+    ASSERT_NO_FATAL_FAILURE(look(back, initialScene(), "released outside, back inside"));
     expectTurn(outside, back, 0, "released outside");
 
-    ASSERT_TRUE(requestClose(client.window));
-    expectCleanExit(10, "closed through WM_DELETE_WINDOW");
+    closeAndExpectCleanExit();
 }
 
 TEST_F(Tessavor, RightDragMovesTheSceneWithThePointer)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    Look before = look(initialScene(), "before the drag");
-
     // 60 pixels right and 40 down: the scene follows by 1.2 and 0.8.
-    ASSERT_NO_FATAL_FAILURE(drag({"3"}, 300, 250, 360, 290));
     Scene moved = initialScene();
     moved.view.sceneOffsetX = -0.2 + 1.2;
     moved.view.sceneOffsetY = -0.8;
-    Look after = look(moved, "after the right drag");
-    expectTurn(before, after, 0, "right drag");
-
-    expectWorseFit(after, initialScene(), "the unmoved view");
+    ASSERT_NO_FATAL_FAILURE(expectDrag("3", {300, 250, 360, 290}, moved, 0, "right drag"));
 
     // Alt+F4 with no window manager: the program's own default handling.
     ASSERT_TRUE(xdotool({"key", "alt+F4"}));
@@ -242,7 +254,8 @@ TEST_F(Tessavor, RightDragMovesTheSceneWithThePointer)
 TEST_F(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    Look before = look(initialScene(), "before the drags");
+    Look before, after;
+    ASSERT_NO_FATAL_FAILURE(look(before, initialScene(), "before the drags"));
 
     // Each of these, taken as a plain left drag, would turn the scene back by
     // 60 degrees and tilt it by 10.
@@ -250,7 +263,7 @@ TEST_F(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
     ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350, "shift"));
     ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350, "ctrl"));
 
-    Look after = look(initialScene(), "after the drags");
+    ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "after the drags"));
     expectTurn(before, after, 0, "ignored drags");
 
     ASSERT_EQ(kill(program.pid, SIGINT), 0);
@@ -260,41 +273,39 @@ TEST_F(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
 TEST_F(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
 {
     ASSERT_NO_FATAL_FAILURE(start());
+    Look others, after, held;
     ASSERT_TRUE(xdotool({"key", "--delay", "20", "a", "space", "Return", "Escape", "Next", "KP_4", "F10"}));
-    sleepSeconds(0.2);
-    look(initialScene(), "after keys other than the arrows");
+    ASSERT_NO_FATAL_FAILURE(look(others, initialScene(), "after keys other than the arrows"));
 
     ASSERT_TRUE(xdotool({"key", "--delay", "20", "Right", "Right", "Right", "Right", "Right", "Up", "Up", "Up"}));
-    sleepSeconds(0.2);
     Scene moved = initialScene();
     moved.cubeX = 0.5;
     moved.cubeY = 1.2;
-    Look after = look(moved, "after five Right and three Up");
+    ASSERT_NO_FATAL_FAILURE(look(after, moved, "after five Right and three Up"));
     expectWorseFit(after, initialScene(), "the cube in its first place");
 
-    // Held down, the key repeats, and every repeat is a step.
+    // Held down, the key repeats, and every repeat is a step. How many came
+    // is found from the picture, at turns the time since allows.
     ASSERT_TRUE(xdotool({"keydown", "Left", "sleep", "1", "keyup", "Left"}));
-    sleepSeconds(0.2);
-    Look held = take();
+    ASSERT_NO_FATAL_FAILURE(take(held, "after holding Left"));
     const double seconds = std::chrono::duration<double>(held.taken - after.taken).count();
     int steps = 0;
     double best = 0;
     for (int n = 1; n <= 40; n++) {
         Scene s = moved;
         s.cubeX = 0.5 - 0.1 * n;
-        for (double a = 0; a <= mostSpin(seconds); a += 0.5) {
+        for (double a = 0; a <= mostSpin(seconds); a += 1) {
             s.view.angleY = after.fit.angleY + a;
-            const double score = agreement(held.shot, s, 6);
-            if (score > best)
-                best = score, steps = n;
+            const double share = picture::matching(held.shot, s, 16);
+            if (share > best)
+                best = share, steps = n;
         }
     }
     moved.cubeX = 0.5 - 0.1 * steps;
     expectScene(held, moved, "after holding Left");
     EXPECT_GE(steps, 2) << "expected auto-repeats to move the cube on";
 
-    ASSERT_TRUE(requestClose(client.window));
-    expectCleanExit(10, "closed through WM_DELETE_WINDOW");
+    closeAndExpectCleanExit();
 }
 
 TEST_F(Tessavor, ResizingKeepsTheHorizontalExtent)
@@ -304,19 +315,19 @@ TEST_F(Tessavor, ResizingKeepsTheHorizontalExtent)
         int width, height;
     } sizes[] = {{1000, 500}, {500, 800}};
     for (const auto& size : sizes) {
+        const std::string what = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
         ASSERT_TRUE(xdotool({"windowsize", std::to_string(client.window), std::to_string(size.width),
                              std::to_string(size.height)}));
+        Look resized;
+        ASSERT_NO_FATAL_FAILURE(take(resized, what.c_str()));
         const Clock::time_point asked = Clock::now();
-        while ((client = geometry(client.window)).width != size.width && secondsSince(asked) < 5)
-            sleepSeconds(0.02);
+        while ((client.width != size.width || client.height != size.height) && secondsSince(asked) < 30)
+            ASSERT_NO_FATAL_FAILURE(take(resized, what.c_str()));
         ASSERT_EQ(client.width, size.width) << "window width after the resize";
         ASSERT_EQ(client.height, size.height) << "window height after the resize";
-        sleepSeconds(0.2);
-        const std::string what = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
-        look(initialScene(), what.c_str());
+        expectScene(resized, initialScene(), what.c_str());
     }
-    ASSERT_TRUE(requestClose(client.window));
-    expectCleanExit(10, "closed through WM_DELETE_WINDOW");
+    closeAndExpectCleanExit();
 }
 
 TEST_F(Tessavor, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
@@ -328,20 +339,20 @@ TEST_F(Tessavor, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
     EXPECT_TRUE(frameSize(client.window, &outerWidth, &outerHeight)) << "expected the manager's frame extents";
     EXPECT_EQ(outerWidth, 800) << "outer width, frame included";
     EXPECT_EQ(outerHeight, 600) << "outer height, frame included";
-    Look before = look(initialScene(), "framed, before minimising");
+    Look before, after;
+    ASSERT_NO_FATAL_FAILURE(look(before, initialScene(), "framed, before minimising"));
 
     ASSERT_TRUE(xdotool({"windowminimize", std::to_string(client.window)}));
     const Clock::time_point asked = Clock::now();
-    while (!iconic(client.window) && secondsSince(asked) < 5)
+    while (!iconic(client.window) && secondsSince(asked) < 30)
         sleepSeconds(0.02);
     ASSERT_TRUE(iconic(client.window)) << "expected the window to be minimised";
+    // A while minimised, where nothing is seen; it must outlast it.
     sleepSeconds(1);
     ASSERT_TRUE(running(program)) << "expected the program to go on while minimised; " << lines(stderrText(program));
 
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", std::to_string(client.window)}));
-    sleepSeconds(0.3);
-    client = geometry(client.window);
-    Look after = look(initialScene(), "restored");
+    ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "restored"));
     EXPECT_GT(turn(before.fit.angleY, after.fit.angleY), 0.4) << "expected the spin to go on across minimising";
 
     // The manager's own close: Alt+F4 is its binding, and it asks politely.

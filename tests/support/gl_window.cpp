@@ -3,6 +3,7 @@
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "shell/pixel_format.h"
+#include "test_window.h"
 #include "view/view_state.h"
 
 // The renderer presents to this; the shell that normally owns it is not linked.
@@ -13,19 +14,6 @@ namespace glwin {
 static HWND shown;
 static HGLRC context;
 static int windowWidth, windowHeight;
-
-static bool registerClassOnce()
-{
-    static bool registered = false;
-    if (registered)
-        return true;
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "TessavorTestWindow";
-    registered = RegisterClassA(&wc) != 0;
-    return registered;
-}
 
 void close()
 {
@@ -46,11 +34,8 @@ bool open(int width, int height)
 {
     if (shown == NULL || width != windowWidth || height != windowHeight) {
         close();
-        if (!registerClassOnce())
-            return false;
         // Without a window manager the outer size is the client size.
-        shown = CreateWindowExA(0, "TessavorTestWindow", "Tessavor test", WS_OVERLAPPEDWINDOW, 0, 0, width,
-                                height, NULL, NULL, NULL, NULL);
+        shown = testwin::makeWindow("TessavorTestWindow", DefWindowProcA, "Tessavor test", 0, 0, width, height);
         if (shown == NULL)
             return false;
         hDC = GetDC(shown);
@@ -97,6 +82,23 @@ Rgb Frame::at(int x, int y) const
 {
     const std::uint8_t* p = &rgba[(std::size_t(y) * width + x) * 4];
     return {p[0], p[1], p[2]};
+}
+
+picture::Shot Frame::shot() const
+{
+    picture::Shot s;
+    s.width = width;
+    s.height = height;
+    s.rgb.resize(std::size_t(3) * width * height);
+    for (int row = 0; row < height; row++)
+        for (int column = 0; column < width; column++) {
+            const Rgb p = at(column, height - 1 - row);
+            unsigned char* out = &s.rgb[3 * (std::size_t(row) * width + column)];
+            out[0] = std::uint8_t(p.r);
+            out[1] = std::uint8_t(p.g);
+            out[2] = std::uint8_t(p.b);
+        }
+    return s;
 }
 
 }  // namespace glwin

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "picture.h"
+
 namespace glwin {
 
 struct Rgb {
@@ -27,6 +29,8 @@ struct Frame {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
     Rgb at(int x, int y) const;
+    // As screenshots come: RGB, rows from the top.
+    picture::Shot shot() const;
 };
 Frame readFrame();
 

@@ -217,13 +217,18 @@ bool xdotool(const std::vector<std::string>& args)
 
 Program launch(const std::string& exe, const std::vector<std::string>& environment)
 {
+    return launchCommand({exe}, environment);
+}
+
+Program launchCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+{
     Program p;
     char path[] = "/tmp/tessavor-stderr-XXXXXX";
     const int fd = mkstemp(path);
     if (fd >= 0)
         close(fd);
     p.stderrPath = path;
-    p.pid = spawn({exe}, path, -1, environment);
+    p.pid = spawn(argv, path, -1, environment);
     if (p.pid < 0)
         p.status = W_EXITCODE(127, 0);  // as if it could not be run
     return p;
@@ -383,12 +388,32 @@ Shot grab(const Geometry& g)
     return s;
 }
 
-bool savePpm(const Shot& s, const std::string& path)
+Shot nextFrames(unsigned long window, int frames, double seconds, Geometry* where)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << s.width << " " << s.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(s.rgb.data()), std::streamsize(s.rgb.size()));
-    return bool(out);
+    const Clock::time_point start = Clock::now();
+    Geometry g = geometry(window);
+    Shot last = grab(g);
+    int seen = 0;
+    while (secondsSince(start) < seconds) {
+        sleepSeconds(0.002);
+        const Geometry now = geometry(window);
+        Shot shot = grab(now);
+        if (now.x != g.x || now.y != g.y || now.width != g.width || now.height != g.height || shot.empty()) {
+            g = now;
+            last = std::move(shot);
+            seen = 0;
+            continue;
+        }
+        if (shot.rgb == last.rgb || shot.allBlack())
+            continue;
+        last = std::move(shot);
+        if (++seen >= frames) {
+            if (where)
+                *where = g;
+            return last;
+        }
+    }
+    return {};
 }
 
 bool requestClose(unsigned long window)
@@ -403,6 +428,19 @@ bool requestClose(unsigned long window)
     const bool sent = XSendEvent(connection, window, False, NoEventMask, &e) != 0;
     XFlush(connection);
     return sent;
+}
+
+bool acceptsCloseRequest(unsigned long window)
+{
+    Atom* listed = nullptr;
+    int count = 0;
+    bool offered = false;
+    if (XGetWMProtocols(connection, window, &listed, &count)) {
+        for (int i = 0; i < count; i++)
+            offered = offered || listed[i] == atom("WM_DELETE_WINDOW");
+        XFree(listed);
+    }
+    return offered;
 }
 
 }  // namespace xsession

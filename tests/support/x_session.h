@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "picture.h"
+
 struct _XDisplay;  // Xlib's Display
 
 namespace xsession {
@@ -51,6 +53,8 @@ struct Program {
 // ignore SIGINT for its children) and its stderr kept in a file.
 // `environment` entries NAME=VALUE are set for it, NAME= unsets NAME.
 Program launch(const std::string& exe, const std::vector<std::string>& environment = {});
+// The same for a command with arguments, the first looked up in PATH.
+Program launchCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
 // Waits for the end; the exit code, 128 + signal when killed, -1 on timeout.
 int waitExit(Program& p, double seconds);
 bool running(Program& p);
@@ -81,19 +85,23 @@ bool frameSize(unsigned long window, int* width, int* height);
 // WM_STATE's IconicState.
 bool iconic(unsigned long window);
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;  // rows from the top, as X counts
-    const unsigned char* at(int column, int row) const { return &rgb[3 * (size_t(row) * width + column)]; }
-    bool empty() const { return rgb.empty(); }
-};
+using Shot = picture::Shot;
 
 // What the screen shows over the client area; empty when the window is not
 // viewable or the area cannot be read (off the screen, gone).
 Shot grab(const Geometry& g);
-bool savePpm(const Shot& s, const std::string& path);
+// The picture once the program has presented `frames` new ones since the
+// call, seen as changes of the client area's pixels while the window kept
+// its place and size: a frame drawn after the call began shows whatever
+// reached the program before it, and the second one after is surely such a
+// frame. All-black pictures, as before the first frame, do not count. The
+// geometry it was read at goes to `where`; empty after `seconds`.
+Shot nextFrames(unsigned long window, int frames, double seconds, Geometry* where = nullptr);
 
 // The close box's request: WM_PROTOCOLS / WM_DELETE_WINDOW to the window.
 bool requestClose(unsigned long window);
+// Whether the window lists WM_DELETE_WINDOW in WM_PROTOCOLS, so that the
+// close box asks it rather than ending its connection.
+bool acceptsCloseRequest(unsigned long window);
 
 }  // namespace xsession

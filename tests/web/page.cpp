@@ -37,15 +37,15 @@ Canvas canvas()
     return {r[0].get<double>(), r[1].get<double>(), r[2].get<int>(), r[3].get<int>()};
 }
 
-e2e::Shot shot()
+picture::Shot shot()
 {
     const Canvas c = canvas();
     return devtools::screenshot(c.x, c.y, c.width, c.height);
 }
 
-void keep(const e2e::Shot& shot, const std::string& name)
+void keep(const picture::Shot& shot, const std::string& name)
 {
-    xsession::savePpm(shot, "/tmp/tessavor-web-" + name + ".ppm");
+    picture::saveFailure(shot, "web-" + name);
 }
 
 bool move(int x, int y, int held, int modifiers)

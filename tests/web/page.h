@@ -26,10 +26,10 @@ struct Canvas {
 Canvas canvas();
 
 // The canvas as composited: one pixel per client pixel.
-e2e::Shot shot();
+picture::Shot shot();
 
-// Keeps a picture for the one who reads a failure: /tmp/tessavor-web-NAME.ppm.
-void keep(const e2e::Shot& shot, const std::string& name);
+// Keeps a picture for the one who reads a failure: /tmp/tessavor-web-NAME-*.ppm.
+void keep(const picture::Shot& shot, const std::string& name);
 
 // Pointer input at a point of the canvas, in client pixels.
 bool move(int x, int y, int held, int modifiers = 0);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace e2e;
+using namespace picture;
 using devtools::left;
 using devtools::right;
 
@@ -70,9 +70,9 @@ protected:
     void expectScene(Look& l, const Scene& s, const std::string& what)
     {
         l.fit = fitSpin(l.shot, s);
-        EXPECT_GE(l.fit.agreement, fits) << what << ": expected the picture of " << describe(s)
-                                         << " at some turn; best turn " << l.fit.angleY << " fits " << l.fit.agreement;
-        if (l.fit.agreement < fits)
+        EXPECT_GE(l.fit.verdict.agreement(), fits) << what << ": expected the picture of " << describe(s)
+                                         << " at some turn; best turn " << l.fit.angleY << " fits " << l.fit.verdict.agreement();
+        if (l.fit.verdict.agreement() < fits)
             web::keep(l.shot, testName());
     }
 
@@ -88,8 +88,8 @@ protected:
     void expectWorseFit(const Look& l, const Scene& wrong, const std::string& what)
     {
         const Fit f = fitSpin(l.shot, wrong);
-        EXPECT_LT(f.agreement, l.fit.agreement - 0.01)
-            << what << ": expected a clearly worse fit than " << l.fit.agreement << ", got " << f.agreement;
+        EXPECT_LT(f.verdict.agreement(), l.fit.verdict.agreement() - 0.01)
+            << what << ": expected a clearly worse fit than " << l.fit.verdict.agreement() << ", got " << f.verdict.agreement();
     }
 
     // Between two looks the scene turned by `extra` beyond the spin, which
@@ -133,9 +133,9 @@ TEST_F(Page, ShowsTheMirroredSceneFromTheFirstFrameAndSpins)
     first.shot = web::shot();
     const double since = (devtools::pageNow() - first.taken) / 1000;
     first.fit = fitSpin(first.shot, initialScene(), 30, 20 * since + 1);
-    EXPECT_GE(first.fit.agreement, fits) << "first picture: expected the initial scene at a turn between 30 and "
+    EXPECT_GE(first.fit.verdict.agreement(), fits) << "first picture: expected the initial scene at a turn between 30 and "
                                          << 30 + 20 * since + 1 << "; best turn " << first.fit.angleY << " fits "
-                                         << first.fit.agreement;
+                                         << first.fit.verdict.agreement();
 
     ASSERT_TRUE(web::waitFrames(8));
     Look later = look(initialScene(), "eight frames later");
