@@ -310,11 +310,6 @@ bool Model::settled(int column, int row, int radius) const
     return true;
 }
 
-bool Shot::allBlack() const
-{
-    return std::all_of(rgb.begin(), rgb.end(), [](unsigned char c) { return c <= 12; });
-}
-
 std::string saveFailure(const Shot& shot, const std::string& label)
 {
     std::string path = "/tmp/tessavor-";

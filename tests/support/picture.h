@@ -73,7 +73,13 @@ struct Shot {
     std::vector<unsigned char> rgb;
     const unsigned char* at(int column, int row) const { return &rgb[3 * (size_t(row) * width + column)]; }
     bool empty() const { return rgb.empty(); }
-    bool allBlack() const;
+    bool allBlack() const
+    {
+        for (unsigned char c : rgb)
+            if (c > 12)
+                return false;
+        return true;
+    }
 };
 // Keeps a picture for a failure's message under a name no other run takes;
 // the path, or "" when it could not be written.

@@ -40,7 +40,7 @@ double distance(const Segment& s, double x, double y)
 
 // Every edge the scene can show: the floor's cell lines, the cube's twelve
 // edges, its mirror image's, and where either crosses the floor plane.
-std::vector<Segment> edges(const e2e::Scene& s)
+std::vector<Segment> edges(const picture::Scene& s)
 {
     std::vector<Segment> out;
     auto add = [&](const scene::Vec3& a, const scene::Vec3& b) {
@@ -87,7 +87,7 @@ struct Difference {
 };
 
 // Pixels whose colours differ by more than the tolerance in a channel.
-Difference compare(const e2e::Shot& page, const glwin::Frame& desktop, const std::vector<Segment>& lines)
+Difference compare(const picture::Shot& page, const glwin::Frame& desktop, const std::vector<Segment>& lines)
 {
     Difference d;
     for (int row = 0; row < page.height; row++)
@@ -108,7 +108,7 @@ Difference compare(const e2e::Shot& page, const glwin::Frame& desktop, const std
 
 // The record of `s` as the program holds it: the turn and the tilt exact on
 // their grids, the cube where its keys put it.
-void store(const e2e::Scene& s, int downSteps)
+void store(const picture::Scene& s, int downSteps)
 {
     viewState.angleY = float(s.view.angleY);
     viewState.angleX = float(s.view.angleX);
@@ -152,14 +152,14 @@ TEST(PageAndDesktop, DrawTheSameStatesAlikeExceptOnEdges)
         SCOPED_TRACE(state.name);
         ASSERT_NO_FATAL_FAILURE(state.input(drag));
         ASSERT_TRUE(web::waitFrames(2)) << "expected the page to go on drawing";
-        const e2e::Shot shot = web::shot();
+        const picture::Shot shot = web::shot();
         ASSERT_EQ(shot.width, 800) << "expected a picture of the whole canvas";
-        e2e::Scene s;
+        picture::Scene s;
         s.view.angleX = state.tilt;
         s.cubeY = state.downSteps ? 0.8 : 0.9;
-        const e2e::Fit fit = e2e::fitSpin(shot, s);
-        ASSERT_GE(fit.agreement, 0.99) << "expected the page's picture to fit the scene at some turn; best "
-                                       << fit.angleY << " fits " << fit.agreement;
+        const picture::Fit fit = picture::fitSpin(shot, s);
+        ASSERT_GE(fit.verdict.agreement(), 0.99) << "expected the page's picture to fit the scene at some turn; best "
+                                       << fit.angleY << " fits " << fit.verdict.agreement();
         // The turn on its grid, and the grid points beside it in case the fit
         // fell between two: the desktop's frame closest to the page's.
         Difference best;
