@@ -120,7 +120,6 @@ TEST_F(MessageQueue, HandsOutPostedQuitInputPaintThenOneTimer)
     ASSERT_TRUE(xdotool(input));
     ASSERT_TRUE(requestClose(x));  // the close box: a posted WM_CLOSE
     PostQuitMessage(3);
-    sleepSeconds(0.1);
 
     expectMessages(drain(window, 7),
                    {
@@ -184,7 +183,6 @@ TEST_F(MessageQueue, AButtonPressedOutsideIsHeldInTheMovesThatFollow)
 
     ASSERT_TRUE(xdotool({"mousemove", "20", "20", "mousedown", "1", "mousemove", std::to_string(g.x + 50),
                          std::to_string(g.y + 40)}));
-    sleepSeconds(0.1);
     expectMessages(drain(window, 1), {{WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 40), TRUE}},
                    "moved in with the left button held");
     DestroyWindow(window);

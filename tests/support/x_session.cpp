@@ -212,7 +212,12 @@ bool xdotool(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv) == 0;
+    const bool done = run(argv) == 0;
+    // The server makes events of XTest input between requests: once a
+    // request of ours made after xdotool's is answered, they have gone out.
+    if (connection)
+        XSync(connection, False);
+    return done;
 }
 
 Program launch(const std::string& exe, const std::vector<std::string>& environment)
@@ -426,7 +431,7 @@ bool requestClose(unsigned long window)
     e.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
     e.xclient.data.l[1] = CurrentTime;
     const bool sent = XSendEvent(connection, window, False, NoEventMask, &e) != 0;
-    XFlush(connection);
+    XSync(connection, False);  // the event has gone out to the window's client
     return sent;
 }
 

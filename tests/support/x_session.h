@@ -40,7 +40,8 @@ _XDisplay* display();
 
 // Runs a command to its end with the test's environment; its exit code.
 int run(const std::vector<std::string>& argv);
-// xdotool with these arguments; true when it succeeded.
+// xdotool with these arguments; true when it succeeded. On return the
+// server has sent out the events of its input.
 bool xdotool(const std::vector<std::string>& args);
 
 struct Program {
