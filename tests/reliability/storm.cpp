@@ -4,8 +4,9 @@
 // buttons and Shift or Ctrl held, arrow and other keys with auto-repeat,
 // resizes from 1 x 1 to 4096 x 4096, minimising and restoring, all while the
 // timer runs. Throughout, the program must stay alive and keep animating,
-// raise no GL error and keep every frame inside its window; closing it at
-// the end must end it with exit code 0.
+// raise no GL error and keep every frame inside its window, and every frame
+// must turn the scene as one tick or one drag step does, wherever the scene
+// has wandered; closing it at the end must end it with exit code 0.
 //
 //   reliability_storm PROGRAM GL_CHECK_LIBRARY OPENBOX_CONFIG [EVENTS [SEED]]
 //   (STORM_SEED and STORM_EVENTS in the environment override the arguments)
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -39,116 +41,180 @@ using xsession::Clock;
 using xsession::secondsSince;
 using xsession::sleepSeconds;
 
-Display* display;
-Window window;
-xsession::Program program;
-volatile GlCheckReport* report;
-std::mt19937 rng;
-int failures = 0;
-
 struct Counts {
     long moves = 0, presses = 0, releases = 0, keys = 0, repeats = 0, modifiers = 0, resizes = 0,
-         minimises = 0, restores = 0, checkpoints = 0, sceneInView = 0, longestCatchUpMs = 0;
+         minimises = 0, restores = 0, checkpoints = 0, longestCatchUpMs = 0;
     long total() const { return moves + presses + releases + keys + repeats + modifiers + resizes + minimises + restores; }
-} counts;
+};
 
-bool buttonDown[4];
-bool shiftDown, ctrlDown;
-bool minimised;
-xsession::Geometry g;
+// What the frames have turned so far, read from the check library's report
+// one frame after the other.
+struct Spin {
+    std::uint64_t judged = 0;  // frames read
+    FrameTurn last = {};
+    Clock::time_point launched;  // before the program could start its timer
+    long ticks = 0, dragSteps = 0, unturned = 0, wrongTurns = 0;
+    FrameTurn stepFrom = {}, stepTo = {};  // the last frame turned as a drag turns
+    bool tooManyTicks = false;
+};
+
+// Everything the storm keeps from one event to the next.
+struct Storm {
+    Display* display = nullptr;
+    Window window = 0;
+    xsession::Program program;
+    volatile GlCheckReport* report = nullptr;
+    std::mt19937 rng;
+    int failures = 0;
+    Counts counts;
+    bool buttonDown[4] = {};  // as the server holds them, indexed by X button number
+    bool shiftDown = false, ctrlDown = false;
+    bool minimised = false;
+    xsession::Geometry g;  // the window's place when last read
+    Spin spin;
+} storm;
 
 void fail(const std::string& what)
 {
-    std::printf("FAIL after %ld events: %s\n", counts.total(), what.c_str());
+    std::printf("FAIL after %ld events: %s\n", storm.counts.total(), what.c_str());
     std::fflush(stdout);
-    failures++;
+    storm.failures++;
 }
 
 int pick(int n)
 {
-    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+    return std::uniform_int_distribution<int>(0, n - 1)(storm.rng);
 }
 
 int between(int lo, int hi)
 {
-    return std::uniform_int_distribution<int>(lo, hi)(rng);
+    return std::uniform_int_distribution<int>(lo, hi)(storm.rng);
 }
 
-bool alive() { return xsession::running(program); }
+bool alive() { return xsession::running(storm.program); }
+
+std::uint64_t frames()
+{
+    return __atomic_load_n(&storm.report->frames, __ATOMIC_ACQUIRE);
+}
+
+// Degrees from `from` to `to` the short way round, in (-180, 180].
+double turned(float from, float to)
+{
+    double d = std::fmod(double(to) - double(from), 360.0);
+    if (d > 180)
+        d -= 360;
+    else if (d <= -180)
+        d += 360;
+    return d;
+}
+
+// A left drag turns by 0.2 degrees a pixel both ways, and the pointer moves
+// by whole pixels; a stored angle is off by no more than a float's rounding.
+bool wholePixels(double degrees)
+{
+    return std::fabs(degrees * 5 - std::round(degrees * 5)) < 1e-3;
+}
+
+std::string turnText(const FrameTurn& from, const FrameTurn& to)
+{
+    char b[160];
+    std::snprintf(b, sizeof b, "from (%.6g, %.6g) to (%.6g, %.6g), by %.6g about the vertical axis and %.6g about X",
+                  double(from.angleY), double(from.angleX), double(to.angleY), double(to.angleX),
+                  turned(from.angleY, to.angleY), turned(from.angleX, to.angleX));
+    return b;
+}
+
+// Reads the frames drawn since the last call. Each frame is drawn by one
+// rule: a tick turns by 0.5 about the vertical axis and nothing else, an
+// accepted left drag by whole pixels' worth both ways, and a paint or a right
+// drag not at all. Ticks never come faster than the 25 ms timer.
+void judgeFrames()
+{
+    Spin& spin = storm.spin;
+    const std::uint64_t drawn = frames();
+    if (drawn - spin.judged > GlCheckReport::turnsKept) {
+        fail("expected to read every frame's turn, " + std::to_string(drawn - spin.judged - GlCheckReport::turnsKept) +
+             " frames were overwritten before they were read");
+        spin.judged = drawn - GlCheckReport::turnsKept;
+    }
+    for (; spin.judged < drawn; spin.judged++) {
+        const volatile FrameTurn& t = storm.report->turns[spin.judged % GlCheckReport::turnsKept];
+        const FrameTurn now = {t.angleY, t.angleX};
+        if (spin.judged == 0) {
+            spin.last = now;
+            continue;
+        }
+        const double y = turned(spin.last.angleY, now.angleY), x = turned(spin.last.angleX, now.angleX);
+        if (y == 0 && x == 0)
+            spin.unturned++;
+        else if (x == 0 && std::fabs(y - 0.5) < 1e-4)
+            spin.ticks++;
+        else if (wholePixels(y) && wholePixels(x)) {
+            spin.dragSteps++;
+            spin.stepFrom = spin.last;
+            spin.stepTo = now;
+        }
+        else if (spin.wrongTurns++ == 0)
+            fail("expected frame " + std::to_string(spin.judged) + " to turn by a tick's 0.5 degrees or by whole " +
+                 "pixels of a drag, it turned " + turnText(spin.last, now));
+        spin.last = now;
+    }
+    const double seconds = secondsSince(spin.launched);
+    if (spin.ticks > long(seconds / 0.025) + 1 && !spin.tooManyTicks) {
+        spin.tooManyTicks = true;
+        fail("expected at most one tick every 25 ms, " + std::to_string(spin.ticks) + " in " +
+             std::to_string(seconds) + " s");
+    }
+}
 
 void flushAndPace()
 {
-    XFlush(display);
+    XFlush(storm.display);
     // About a millisecond between events, so the 25 ms timer's ticks and the
     // frames they draw fall among them.
     usleep(useconds_t(between(0, 2000)));
-}
-
-// Where the driver believes the program's right drags have moved the scene,
-// in pixels: the program measures each accepted step from the last press or
-// accepted step on the client, so the sum follows from the driver's own
-// events. Checkpoints drag it back, to look at the scene again.
-int anchorX, anchorY;
-long draggedX, draggedY;
-
-bool onClient(int x, int y)
-{
-    return g.viewable && x >= g.x && y >= g.y && x < g.x + g.width && y < g.y + g.height;
-}
-
-void followDrag(int x, int y)
-{
-    if (!onClient(x, y) || shiftDown || ctrlDown || buttonDown[2] || buttonDown[1] == buttonDown[3])
-        return;
-    if (buttonDown[3]) {
-        draggedX += (x - g.x) - anchorX;
-        draggedY += (y - g.y) - anchorY;
-    }
-    anchorX = x - g.x;
-    anchorY = y - g.y;
+    judgeFrames();
 }
 
 void move(int x, int y)
 {
-    x = std::clamp(x, 0, 4095);
-    y = std::clamp(y, 0, 4095);
-    followDrag(x, y);
-    XTestFakeMotionEvent(display, -1, x, y, 0);
-    counts.moves++;
+    XTestFakeMotionEvent(storm.display, -1, std::clamp(x, 0, 4095), std::clamp(y, 0, 4095), 0);
+    storm.counts.moves++;
     flushAndPace();
 }
 
 void moveSomewhere()
 {
+    const xsession::Geometry& g = storm.g;
     const int w = g.width, h = g.height;
     int x, y;
-    // Mostly short steps while the right button drags the scene, or it
-    // soon leaves the view for good.
-    if (buttonDown[3] && pick(8) != 0) {
-        Window root, child;
-        int wx, wy;
-        unsigned mask;
-        XQueryPointer(display, window, &root, &child, &x, &y, &wx, &wy, &mask);
-        move(x + between(-20, 20), y + between(-20, 20));
-        return;
-    }
-    switch (pick(6)) {
+    switch (pick(7)) {
     case 0:
     case 1:  // inside
         x = g.x + pick(w > 0 ? w : 1);
         y = g.y + pick(h > 0 ? h : 1);
         break;
-    case 2: {  // on an edge, or one pixel past it
+    case 2: {  // a short step from where the pointer is
+        Window root, child;
+        int wx, wy;
+        unsigned mask;
+        XQueryPointer(storm.display, storm.window, &root, &child, &x, &y, &wx, &wy, &mask);
+        x += between(-20, 20);
+        y += between(-20, 20);
+        break;
+    }
+    case 3: {  // on an edge, or one pixel past it
         const int xs[] = {0, w - 1, w, -1}, ys[] = {0, h - 1, h, -1};
         x = g.x + xs[pick(4)];
         y = g.y + ys[pick(4)];
         break;
     }
-    case 3:  // a little outside
+    case 4:  // a little outside
         x = g.x + between(-40, w + 40);
         y = g.y + between(-40, h + 40);
         break;
-    case 4: {  // far outside: the screen's corners
+    case 5: {  // far outside: the screen's corners
         const int corners[] = {0, 4095};
         x = corners[pick(2)];
         y = corners[pick(2)];
@@ -167,38 +233,26 @@ bool pointerOnClient()
     Window root, child;
     int rx, ry, wx, wy;
     unsigned mask;
-    if (!XQueryPointer(display, window, &root, &child, &rx, &ry, &wx, &wy, &mask))
+    if (!XQueryPointer(storm.display, storm.window, &root, &child, &rx, &ry, &wx, &wy, &mask))
         return false;
-    return g.viewable && wx >= 0 && wy >= 0 && wx < g.width && wy < g.height;
+    return storm.g.viewable && wx >= 0 && wy >= 0 && wx < storm.g.width && wy < storm.g.height;
 }
 
 void button(int b, bool down)
 {
-    if (down && b != 2) {
-        Window root, child;
-        int x, y, wx, wy;
-        unsigned mask;
-        XQueryPointer(display, window, &root, &child, &x, &y, &wx, &wy, &mask);
-        anchorX = wx;
-        anchorY = wy;
-    }
-    XTestFakeButtonEvent(display, unsigned(b), down ? True : False, 0);
-    buttonDown[b] = down;
-    (down ? counts.presses : counts.releases)++;
+    XTestFakeButtonEvent(storm.display, unsigned(b), down ? True : False, 0);
+    storm.buttonDown[b] = down;
+    (down ? storm.counts.presses : storm.counts.releases)++;
     flushAndPace();
 }
 
 // Presses land on the client only: the window manager has no bindings, but
-// the root window and the frame are not the program's to test.
+// the root window and the frame are not the program's to test. A release
+// lands wherever the pointer is, minimised or not.
 void buttonSomehow()
 {
     const int b = 1 + pick(3);
-    // A release while minimised reaches the root window, not the program,
-    // whose drag then goes on with the button up until the next press; the
-    // storm's bookkeeping of right drags could not follow that.
-    if (buttonDown[b] && minimised)
-        moveSomewhere();
-    else if (buttonDown[b])
+    if (storm.buttonDown[b])
         button(b, false);
     else if (pointerOnClient())
         button(b, true);
@@ -208,23 +262,19 @@ void buttonSomehow()
 
 void key(KeySym sym, bool down)
 {
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, 0);
+    XTestFakeKeyEvent(storm.display, XKeysymToKeycode(storm.display, sym), down ? True : False, 0);
     flushAndPace();
 }
 
+// Keys reach only the focused window: while minimised the program does not
+// hear of a Shift or Ctrl that changes meanwhile.
 void modifierSomehow()
 {
-    // Keys reach only the focused window; a Shift or Ctrl that the program
-    // never heard of would throw off the storm's bookkeeping of drags.
-    if (minimised) {
-        moveSomewhere();
-        return;
-    }
-    bool& held = pick(2) ? shiftDown : ctrlDown;
-    const KeySym sym = &held == &shiftDown ? XK_Shift_L : XK_Control_L;
+    bool& held = pick(2) ? storm.shiftDown : storm.ctrlDown;
+    const KeySym sym = &held == &storm.shiftDown ? XK_Shift_L : XK_Control_L;
     held = !held;
     key(sym, held);
-    counts.modifiers++;
+    storm.counts.modifiers++;
 }
 
 void keySomehow()
@@ -236,19 +286,19 @@ void keySomehow()
                                     XK_BackSpace, XK_1, XK_9,     XK_Prior,  XK_Next,   XK_KP_5};
     const KeySym sym = pick(2) ? arrows[pick(4)] : others[pick(int(sizeof others / sizeof others[0]))];
     key(sym, true);
-    counts.keys++;
+    storm.counts.keys++;
     if (pick(6) == 0) {
         // Auto-repeat: further presses of a key that is still down.
         for (int n = between(2, 8); n > 0; n--) {
             key(sym, true);
-            counts.repeats++;
+            storm.counts.repeats++;
         }
     } else if (pick(200) == 0) {
         // Held long enough for the server's own auto-repeat.
         sleepSeconds(between(700, 1000) / 1000.0);
     }
     key(sym, false);
-    counts.keys++;
+    storm.counts.keys++;
 }
 
 // Waits for the window manager to carry out a change.
@@ -256,8 +306,8 @@ template <typename Done> bool settle(Done done, double timeout)
 {
     const Clock::time_point start = Clock::now();
     for (;;) {
-        XSync(display, False);
-        g = xsession::geometry(window);
+        XSync(storm.display, False);
+        storm.g = xsession::geometry(storm.window);
         if (done())
             return true;
         if (secondsSince(start) >= timeout)
@@ -268,10 +318,11 @@ template <typename Done> bool settle(Done done, double timeout)
 
 void resizeTo(int w, int h)
 {
-    XResizeWindow(display, window, unsigned(w), unsigned(h));
-    counts.resizes++;
-    XFlush(display);
-    settle([&] { return g.width == w && g.height == h; }, 1);
+    XResizeWindow(storm.display, storm.window, unsigned(w), unsigned(h));
+    storm.counts.resizes++;
+    XFlush(storm.display);
+    settle([&] { return storm.g.width == w && storm.g.height == h; }, 1);
+    judgeFrames();
 }
 
 void resizeSomehow()
@@ -305,57 +356,57 @@ void restore()
 {
     XEvent e = {};
     e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.window = storm.window;
+    e.xclient.message_type = XInternAtom(storm.display, "_NET_ACTIVE_WINDOW", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = 2;  // from a pager: carried out as asked
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XMapWindow(display, window);
-    counts.restores++;
-    minimised = false;
-    if (settle([] { return g.viewable; }, 2)) {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSendEvent(storm.display, DefaultRootWindow(storm.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XMapWindow(storm.display, storm.window);
+    storm.counts.restores++;
+    storm.minimised = false;
+    if (settle([] { return storm.g.viewable; }, 2)) {
+        XSetInputFocus(storm.display, storm.window, RevertToParent, CurrentTime);
         settle([] {
             Window focus;
             int revert;
-            XGetInputFocus(display, &focus, &revert);
-            return focus == window;
+            XGetInputFocus(storm.display, &focus, &revert);
+            return focus == storm.window;
         }, 1);
     }
+    judgeFrames();
 }
 
-void releaseEverything();
+void releaseEverything()
+{
+    for (int b = 1; b <= 3; b++)
+        if (storm.buttonDown[b])
+            button(b, false);
+    if (storm.shiftDown)
+        key(XK_Shift_L, storm.shiftDown = false);
+    if (storm.ctrlDown)
+        key(XK_Control_L, storm.ctrlDown = false);
+}
 
 void minimiseOrRestore()
 {
-    if (minimised) {
+    if (storm.minimised) {
         restore();
         return;
     }
     // Most minimises come with the buttons up, some in the middle of a drag.
     if (pick(4) != 0)
         releaseEverything();
-    XIconifyWindow(display, window, DefaultScreen(display));
-    counts.minimises++;
-    minimised = true;
-    settle([] { return !g.viewable; }, 2);
-}
-
-void releaseEverything()
-{
-    for (int b = 1; b <= 3; b++)
-        if (buttonDown[b])
-            button(b, false);
-    if (shiftDown)
-        key(XK_Shift_L, shiftDown = false);
-    if (ctrlDown)
-        key(XK_Control_L, ctrlDown = false);
+    XIconifyWindow(storm.display, storm.window, DefaultScreen(storm.display));
+    storm.counts.minimises++;
+    storm.minimised = true;
+    settle([] { return !storm.g.viewable; }, 2);
+    judgeFrames();
 }
 
 // The program handles input before timer messages, and a drag step draws a
 // frame at once: after a storm it may be seconds behind. It has caught up
 // when frames come at the timer's pace again, about 12 in 300 ms.
-std::uint64_t frames();
 bool caughtUp(double timeout)
 {
     const Clock::time_point start = Clock::now();
@@ -365,61 +416,47 @@ bool caughtUp(double timeout)
         sleepSeconds(0.3);
         const std::uint64_t n = frames() - before;
         steady = n >= 8 && n <= 16 ? steady + 1 : 0;
+        judgeFrames();
     }
     const long took = long(secondsSince(start) * 1000);
-    if (took > counts.longestCatchUpMs)
-        counts.longestCatchUpMs = took;
+    if (took > storm.counts.longestCatchUpMs)
+        storm.counts.longestCatchUpMs = took;
     return steady == 2;
 }
 
-// Right drags inside the 320 x 240 window until the storm's sum of them is
-// (x, y) pixels.
-void dragSceneTo(long x, long y)
+// With no input at all, every frame is a tick's: the spin goes on by 0.5
+// degrees a frame wherever drags and keys have left the scene.
+void expectSpinAlone(double seconds)
 {
-    for (int i = 0; i < 100 && (draggedX != x || draggedY != y); i++) {
-        const int cx = g.x + 160, cy = g.y + 120;
-        move(cx, cy);
-        button(3, true);
-        move(cx + int(std::clamp(x - draggedX, -150L, 150L)), cy + int(std::clamp(y - draggedY, -110L, 110L)));
-        button(3, false);
-    }
-    move(4095, 4095);
-}
-
-std::uint64_t frames()
-{
-    return __atomic_load_n(&report->frames, __ATOMIC_ACQUIRE);
-}
-
-// Anything but one colour all over.
-bool varied(const xsession::Shot& s)
-{
-    for (size_t i = 3; i < s.rgb.size(); i++)
-        if (s.rgb[i] != s.rgb[i % 3])
-            return true;
-    return false;
+    judgeFrames();
+    const Spin before = storm.spin;
+    sleepSeconds(seconds);
+    judgeFrames();
+    const long ticks = storm.spin.ticks - before.ticks, steps = storm.spin.dragSteps - before.dragSteps;
+    if (steps != 0)
+        fail("expected every frame with no input to turn by a tick's 0.5 degrees, " + std::to_string(steps) +
+             " of " + std::to_string(storm.spin.judged - before.judged) + " turned as a drag does, the last " +
+             turnText(storm.spin.stepFrom, storm.spin.stepTo));
+    if (ticks < long(seconds * 10))
+        fail("expected the timer's ticks to keep turning the scene, " + std::to_string(ticks) + " in " +
+             std::to_string(seconds) + " s");
 }
 
 // Back to a known window; then the program must be alive, draw frames that
-// fill that window exactly, keep changing the picture and have raised no
-// GL error.
+// fill that window exactly, spin on by itself and have raised no GL error.
 void checkpoint()
 {
-    counts.checkpoints++;
-    if (minimised)
+    storm.counts.checkpoints++;
+    if (storm.minimised)
         restore();
     releaseEverything();
     resizeTo(320, 240);
-    // The window must lie wholly on the screen to be read back.
-    if (g.x < 0 || g.y < 0 || g.x + g.width > 4096 || g.y + g.height > 4096) {
-        XMoveWindow(display, window, 100, 100);
-        settle([] { return g.x >= 0 && g.y >= 0 && g.x + g.width <= 4096 && g.y + g.height <= 4096; }, 1);
-    }
     move(4095, 4095);
     if (!alive()) {
         fail("expected the program to be running, it has ended");
         return;
     }
+    volatile GlCheckReport* report = storm.report;
     const Clock::time_point asked = Clock::now();
     while (!(report->viewport[0] == 0 && report->viewport[1] == 0 && report->viewport[2] == 320 &&
              report->viewport[3] == 240 && report->window[0] == 320 && report->window[1] == 240) &&
@@ -429,36 +466,10 @@ void checkpoint()
         fail("expected frames with a 320 x 240 viewport in the 320 x 240 window, last frame had viewport " +
              std::to_string(report->viewport[2]) + " x " + std::to_string(report->viewport[3]) + " in a " +
              std::to_string(report->window[0]) + " x " + std::to_string(report->window[1]) + " window");
-    // The storm may have left nothing of the scene in view (moved away by
-    // right drags, the floor edge-on, the cube moved off by the arrows), and
-    // then only the clear colour is seen and nothing can change. Right drags
-    // undo what the storm's right drags added up to; if still nothing is in
-    // view, the timer's frames must still come.
     if (!caughtUp(60))
         fail("expected the program to catch up with the storm within 60 s, frames still do not come at the "
              "timer's pace");
-    dragSceneTo(0, 0);
-    sleepSeconds(0.1);
-    xsession::Shot before = xsession::grab(xsession::geometry(window));
-    const bool sceneInView = varied(before);
-    if (sceneInView) {
-        counts.sceneInView++;
-        bool changed = false;
-        for (int i = 0; i < 50 && !changed; i++) {
-            sleepSeconds(0.1);
-            xsession::Shot now = xsession::grab(xsession::geometry(window));
-            changed = !now.empty() && now.rgb != before.rgb;
-            before = std::move(now);
-        }
-        if (!changed)
-            fail("expected the picture to change from tick to tick, it stayed the same for 5 s");
-    } else {
-        const std::uint64_t framesBefore = frames();
-        sleepSeconds(1);
-        if (frames() < framesBefore + 10)
-            fail("expected the timer's frames to keep coming, " + std::to_string(frames() - framesBefore) +
-                 " in 1 s");
-    }
+    expectSpinAlone(1);
     if (report->glErrors != 0)
         fail("expected no GL error, " + std::to_string(report->glErrors) + " so far, the first 0x" +
              [](unsigned v) { char b[16]; std::snprintf(b, sizeof b, "%x", v); return std::string(b); }(report->firstError));
@@ -483,7 +494,7 @@ int main(int argc, char** argv)
         (unsigned long)fromEnvironment("STORM_SEED", argc > 5 ? std::strtol(argv[5], nullptr, 10) : 1);
     std::printf("storm: seed %lu, %ld events (STORM_SEED and STORM_EVENTS repeat or vary it)\n", seed, events);
     std::fflush(stdout);
-    rng.seed(std::mt19937::result_type(seed));
+    storm.rng.seed(std::mt19937::result_type(seed));
 
     xsession::ServerOptions options;
     options.screen = "4096x4096x24";
@@ -495,7 +506,7 @@ int main(int argc, char** argv)
         xsession::stopServer();
         return 1;
     }
-    display = xsession::display();
+    storm.display = xsession::display();
 
     char reportPath[] = "/tmp/tessavor-storm-XXXXXX";
     const int fd = mkstemp(reportPath);
@@ -503,25 +514,28 @@ int main(int argc, char** argv)
         xsession::stopServer();
         return 2;
     }
-    report = static_cast<GlCheckReport*>(mmap(nullptr, sizeof(GlCheckReport), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    storm.report =
+        static_cast<GlCheckReport*>(mmap(nullptr, sizeof(GlCheckReport), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     close(fd);
 
     const Clock::time_point start = Clock::now();
-    program = xsession::launch(argv[1], {std::string("SDL_OPENGL_LIBRARY=") + argv[2],
-                                         std::string("GL_CHECK_REPORT=") + reportPath});
-    window = xsession::windowOf(program, 20);
-    if (window == 0) {
+    storm.spin.launched = start;
+    storm.program = xsession::launch(argv[1], {std::string("LD_PRELOAD=") + argv[2],
+                                               std::string("GL_CHECK_REPORT=") + reportPath});
+    storm.window = xsession::windowOf(storm.program, 20);
+    Counts& counts = storm.counts;
+    if (storm.window == 0) {
         std::printf("FAIL: the program's window never appeared; stderr: %s\n",
-                    xsession::stderrText(program).c_str());
+                    xsession::stderrText(storm.program).c_str());
     } else {
         while (frames() == 0 && secondsSince(start) < 20)
             sleepSeconds(0.01);
         if (frames() == 0)
-            fail("expected frames through the GL check library, none came (is SDL_OPENGL_LIBRARY honoured?)");
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        settle([] { return g.viewable; }, 2);
+            fail("expected frames through the GL check library, none came (was it preloaded?)");
+        XSetInputFocus(storm.display, storm.window, RevertToParent, CurrentTime);
+        settle([] { return storm.g.viewable; }, 2);
 
-        while (counts.total() < events && failures == 0) {
+        while (counts.total() < events && storm.failures == 0) {
             const int r = pick(1000);
             if (r < 520)
                 moveSomewhere();
@@ -542,35 +556,40 @@ int main(int argc, char** argv)
         }
         checkpoint();
 
-        xsession::requestClose(window);
-        if (xsession::waitExit(program, 30) < 0)
+        xsession::requestClose(storm.window);
+        if (xsession::waitExit(storm.program, 30) < 0)
             fail("expected the program to end when its window was closed, still running after 30 s");
-        else if (!WIFEXITED(program.status) || WEXITSTATUS(program.status) != 0)
-            fail("expected exit code 0 on closing, got " + xsession::describeEnd(program));
-        const std::string err = xsession::stderrText(program);
+        else if (!WIFEXITED(storm.program.status) || WEXITSTATUS(storm.program.status) != 0)
+            fail("expected exit code 0 on closing, got " + xsession::describeEnd(storm.program));
+        const std::string err = xsession::stderrText(storm.program);
         if (!err.empty())
             fail("expected nothing on stderr, got: " + err);
+        judgeFrames();
     }
 
+    volatile GlCheckReport* report = storm.report;
+    const Spin& spin = storm.spin;
     std::printf("storm: %ld events in %.1f s: %ld moves, %ld presses, %ld releases, %ld key presses and releases, "
-                "%ld auto-repeats, %ld Shift/Ctrl changes, %ld resizes, %ld minimises, %ld restores, %ld checkpoints (%ld with the scene in view)\n",
+                "%ld auto-repeats, %ld Shift/Ctrl changes, %ld resizes, %ld minimises, %ld restores, %ld checkpoints\n",
                 counts.total(), secondsSince(start), counts.moves, counts.presses, counts.releases,
                 counts.keys, counts.repeats, counts.modifiers, counts.resizes, counts.minimises, counts.restores,
-                counts.checkpoints, counts.sceneInView);
+                counts.checkpoints);
     std::printf("storm: the program caught up with the storm within %.1f s at every checkpoint\n",
                 double(counts.longestCatchUpMs) / 1000.0);
-    std::printf("storm: %llu frames, %llu GL errors, %llu frames past the window's edge (longest run %llu ms)\n",
-                (unsigned long long)report->frames, (unsigned long long)report->glErrors,
-                (unsigned long long)report->overflowFrames, (unsigned long long)report->longestOverflowMs);
+    std::printf("storm: %llu frames: %ld ticks of 0.5 degrees, %ld drag steps, %ld unturned, %ld turned otherwise; "
+                "%llu GL errors, %llu frames past the window's edge (longest run %llu ms)\n",
+                (unsigned long long)report->frames, spin.ticks, spin.dragSteps, spin.unturned, spin.wrongTurns,
+                (unsigned long long)report->glErrors, (unsigned long long)report->overflowFrames,
+                (unsigned long long)report->longestOverflowMs);
     if (report->longestOverflowMs > longestOverflowAllowedMs)
         fail("expected frames past the window's edge only while a resize is on its way, one run lasted " +
              std::to_string(report->longestOverflowMs) + " ms");
     if (report->glErrors != 0)
         fail("expected no GL error, got " + std::to_string(report->glErrors));
 
-    xsession::killProgram(program);
+    xsession::killProgram(storm.program);
     xsession::stopServer();
     unlink(reportPath);
-    std::printf("storm: seed %lu: %s\n", seed, failures == 0 ? "passed" : "FAILED");
-    return failures == 0 ? 0 : 1;
+    std::printf("storm: seed %lu: %s\n", seed, storm.failures == 0 ? "passed" : "FAILED");
+    return storm.failures == 0 ? 0 : 1;
 }
