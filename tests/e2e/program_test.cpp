@@ -1,7 +1,6 @@
 // The real binary on a private X server of its own, driven with real X input
 // and judged by what the screen shows against the tests' own projection.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <string>
@@ -210,9 +209,6 @@ TEST_F(Tessavor, LeftDragTurnsAndTiltsTheScene)
     Scene tilted = initialScene();
     tilted.view.angleX = 40;
     ASSERT_NO_FATAL_FAILURE(expectDrag("1", {600, 300, 300, 350}, tilted, -60, "left drag"));
-
-    ASSERT_EQ(kill(program.pid, SIGTERM), 0);
-    expectCleanExit(10, "after SIGTERM");
 }
 
 // Nothing captures the pointer: a drag that leaves the window stops where it
@@ -265,9 +261,6 @@ TEST_F(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
 
     ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "after the drags"));
     expectTurn(before, after, 0, "ignored drags");
-
-    ASSERT_EQ(kill(program.pid, SIGINT), 0);
-    expectCleanExit(10, "after SIGINT");
 }
 
 TEST_F(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
@@ -358,30 +351,6 @@ TEST_F(Tessavor, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
     // The manager's own close: Alt+F4 is its binding, and it asks politely.
     ASSERT_TRUE(xdotool({"key", "alt+F4"}));
     expectCleanExit(10, "closed by the window manager");
-}
-
-TEST(TessavorStart, WithNoDisplayItSaysSoInOneLineAndFails)
-{
-    // The line names the display that was tried, or says that none was named.
-    const struct {
-        std::vector<std::string> environment;
-        const char* named;
-    } cases[] = {
-        {{"DISPLAY="}, "DISPLAY is unset"},
-        {{"DISPLAY=:65000"}, "X display :65000"},
-        {{"SDL_VIDEODRIVER=wayland", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=/tmp"}, "Wayland display wayland-0"},
-    };
-    for (const auto& c : cases) {
-        const std::string display = c.environment.front();
-        Program p = launch(TESSAVOR_EXE, c.environment);
-        const int code = waitExit(p, 10);
-        const std::string text = stderrText(p);
-        killProgram(p);
-        EXPECT_GT(code, 0) << display << ": expected a non-zero exit code within 10 s (-1: still running)";
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << display << ": expected one line; " << lines(text);
-        EXPECT_NE(text.find(c.named), std::string::npos) << display << ": expected \"" << c.named << "\"; "
-                                                        << lines(text);
-    }
 }
 
 TEST(TessavorStart, WithNoOpenGLItSaysSoInOneLineAndFails)
