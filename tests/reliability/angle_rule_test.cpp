@@ -43,7 +43,7 @@ TEST(SpinOverYears, AnglesFarOutsideOneTurnComeBackAndKeepTurning)
         viewState.angleY = c.start;
         onTimerTick();
         const float first = viewState.angleY;
-        EXPECT_FLOAT_EQ(first, float(reduced(double(c.start) + 0.5)))
+        EXPECT_EQ(first, float(reduced(double(c.start) + 0.5)))
             << c.name << ": expected the tick to store (start + 0.5) reduced into [0, 360), got " << first;
         EXPECT_GE(first, 0.0f) << c.name;
         EXPECT_LT(first, 360.0f) << c.name;
@@ -74,32 +74,37 @@ TEST(SpinOverYears, ABillionTicksLandExactlyWhereTheTurnsSay)
     EXPECT_EQ(highest, 359.5f) << "expected the spin never to store 360 or more";
 }
 
-// A drag's step lands on the same rule: a tiny negative result rounds to
-// 360.0f in single precision and must be stored as 0.
+// A drag's step lands on the same rule, for the turn and for the tilt: a
+// tiny negative result rounds to 360.0f in single precision and must be
+// stored as 0.
 TEST(SpinOverYears, DragsWrapBothWaysAndNeverStore360)
 {
     const struct {
         const char* name;
-        float start;
-        int dx;  // left drag, 0.2 degrees a pixel
-        float expected;
+        float startY, startX;
+        int dx, dy;  // left drag, 0.2 degrees a pixel each way
+        float expectedY, expectedX;
     } cases[] = {
-        {"0 turned back a pixel", 0.0f, -1, 359.8f},
-        {"a hair under 0.2 turned back a pixel", 0.19999999f, -1, 0.0f},
-        {"359.8 turned on a pixel", 359.8f, 1, 0.0f},
-        {"the widest drag there is", 30.0f, 65535, float(reduced(30.0 + 65535 / 5.0))},
-        {"the widest drag back", 30.0f, -65535, float(reduced(30.0 - 65535 / 5.0))},
-        {"five full turns", 30.0f, 9000, 30.0f},
+        {"0 turned back a pixel", 0.0f, 30.0f, -1, 0, 359.8f, 30.0f},
+        {"a hair under 0.2 turned back a pixel", 0.19999999f, 30.0f, -1, 0, 0.0f, 30.0f},
+        // 359.8f + 0.2 is 359.99998779..., whose nearest float is 360.
+        {"359.8 turned on a pixel", 359.8f, 30.0f, 1, 0, 0.0f, 30.0f},
+        {"turned and tilted back below 0", 1.0f, 0.5f, -10, -5, 359.0f, 359.5f},
+        {"tilted on a pixel from 359.8", 30.0f, 359.8f, 0, 1, 30.0f, 0.0f},
+        {"the widest drag there is", 30.0f, 30.0f, 65535, 65535, 177.0f, 177.0f},
+        {"the widest drag back", 30.0f, 30.0f, -65535, -65535, 243.0f, 243.0f},
+        {"five full turns", 30.0f, 30.0f, 9000, 0, 30.0f, 30.0f},
     };
     for (const auto& c : cases) {
-        viewState.angleY = c.start;
-        viewState.angleX = 30.0f;
-        const int x0 = c.dx >= 0 ? 0 : -c.dx;
-        onButtonDown(x0, 0);
-        onPointerDrag(x0 + c.dx, 0, MK_LBUTTON);
-        EXPECT_NEAR(viewState.angleY, c.expected, 1e-4) << c.name;
-        EXPECT_GE(viewState.angleY, 0.0f) << c.name;
-        EXPECT_LT(viewState.angleY, 360.0f) << c.name;
+        viewState.angleY = c.startY;
+        viewState.angleX = c.startX;
+        const int x0 = c.dx >= 0 ? 0 : -c.dx, y0 = c.dy >= 0 ? 0 : -c.dy;
+        onButtonDown(x0, y0);
+        onPointerDrag(x0 + c.dx, y0 + c.dy, MK_LBUTTON);
+        EXPECT_EQ(viewState.angleY, c.expectedY) << c.name << ": angleY from " << c.startY;
+        EXPECT_EQ(viewState.angleX, c.expectedX) << c.name << ": angleX from " << c.startX;
+        for (float a : {viewState.angleY, viewState.angleX})
+            EXPECT_TRUE(a >= 0 && a < 360) << c.name << ": stored angle " << a;
     }
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "view/input.h"
 #include "view/view_state.h"
 
@@ -111,34 +109,6 @@ TEST_F(InputTest, TimerTickTurnsByHalfADegreeAndDraws)
     EXPECT_EQ(viewState.angleY, 30.5f);
     EXPECT_EQ(viewState.angleX, 30.0f);
     EXPECT_EQ(frames, 1);
-}
-
-// Angles are kept in [0, 360): the picture is the same, and the spin neither
-// stalls nor loses precision however long it runs.
-TEST_F(InputTest, AnglesStayInOneTurn)
-{
-    const struct {
-        const char* name;
-        float angleY, angleX;
-        void (*act)();
-        float wantY, wantX;
-    } cases[] = {
-        {"tick past 360", 359.75f, 30, [] { onTimerTick(); }, 0.25f, 30},
-        {"tick at 2^23", 8388608.0f, 30, [] { onTimerTick(); }, float(std::fmod(8388608.0, 360.0) + 0.5), 30},
-        {"left drag below 0", 1, 0.5f, [] { onButtonDown(100, 100); onPointerDrag(90, 95, MK_LBUTTON); }, 359, 359.5f},
-        // 359.8f + 0.2 is 359.99998779..., whose nearest float is 360.
-        {"drag that would round to 360", 359.8f, 30,
-         [] { onButtonDown(100, 100); onPointerDrag(101, 100, MK_LBUTTON); }, 0, 30},
-    };
-    for (const auto& c : cases) {
-        viewState.angleY = c.angleY;
-        viewState.angleX = c.angleX;
-        c.act();
-        EXPECT_EQ(viewState.angleY, c.wantY) << c.name << ": angleY from " << c.angleY;
-        EXPECT_EQ(viewState.angleX, c.wantX) << c.name << ": angleX from " << c.angleX;
-        for (float a : {viewState.angleY, viewState.angleX})
-            EXPECT_TRUE(a >= 0 && a < 360) << c.name << ": stored angle " << a;
-    }
 }
 
 TEST_F(InputTest, ArrowKeysStepTheCubeAndDrawNothing)
