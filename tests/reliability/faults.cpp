@@ -81,8 +81,8 @@ protected:
         if (!ended())
             return;
         const std::string err = stderrText(program);
-        EXPECT_TRUE(WIFEXITED(program.status) && WEXITSTATUS(program.status) != 0)
-            << "expected a non-zero exit code, got " << describeEnd(program);
+        const bool exitedNonZero = WIFEXITED(program.status) && WEXITSTATUS(program.status) != 0;
+        EXPECT_TRUE(exitedNonZero) << "expected a non-zero exit code, got " << describeEnd(program);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "expected one line; " << lines(err);
         EXPECT_TRUE(err.size() >= 2 && err.back() == '\n') << "expected one whole line; " << lines(err);
         EXPECT_NE(err.find(named), std::string::npos) << "expected the line to name \"" << named << "\"; "
@@ -94,8 +94,7 @@ protected:
     {
         if (!ended())
             return;
-        EXPECT_TRUE(WIFEXITED(program.status) && WEXITSTATUS(program.status) == 0)
-            << "expected exit code 0, got " << describeEnd(program);
+        EXPECT_EQ(describeEnd(program), "exit code 0") << "expected the ending of a close";
         EXPECT_EQ(stderrText(program), "") << "expected nothing on stderr";
     }
 };
