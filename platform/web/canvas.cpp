@@ -1,0 +1,121 @@
+// The page's side of the window: the canvas as the client area, the page's
+// title as the window's, the clock and the failure line.
+#include "web_backend.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+
+WebBackend webBackend;
+
+// index.html names the canvas so.
+const char canvasSelector[] = "#tessavor";
+
+EM_JS(void, showFailureLine, (const char* text), {
+    var line = UTF8ToString(text);
+    console.error(line);
+    var failure = document.getElementById('failure');
+    if (failure) {
+        failure.textContent = line;
+        failure.hidden = false;
+    }
+    // Not a blank canvas, but the line in its place.
+    var client = document.getElementById('client');
+    if (client)
+        client.hidden = true;
+});
+
+EM_JS(void, setPageTitle, (const char* title), { document.title = UTF8ToString(title); });
+
+EM_JS(void, showCanvas, (int show), {
+    var client = document.getElementById('client');
+    if (client)
+        client.style.visibility = show ? 'visible' : 'hidden';
+});
+
+bool backendStart()
+{
+    double width = 0, height = 0;
+    if (emscripten_get_element_css_size(canvasSelector, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS) {
+        reportError("the page has no canvas \"%s\" to draw in", canvasSelector + 1);
+        return false;
+    }
+    listenToPage();
+    return true;
+}
+
+std::uint64_t backendNow()
+{
+    return std::uint64_t(emscripten_get_now());
+}
+
+void backendShowError(const char* line)
+{
+    showFailureLine(line);
+}
+
+// The canvas serves one window; the first that needs it has it.
+bool bindCanvas(HWND window, const char* call)
+{
+    if (webBackend.window == nullptr) {
+        webBackend.window = window;
+        webBackend.canvas = {};
+        window->native = &webBackend.canvas;
+    }
+    if (webBackend.window != window) {
+        reportError("%s: the page has one canvas, and another window has it", call);
+        return false;
+    }
+    return true;
+}
+
+bool backendShowWindow(HWND window, bool show)
+{
+    if (!bindCanvas(window, "ShowWindow"))
+        return false;
+    if (show && !window->shownOnce) {
+        // A page has no frame: the size given to CreateWindowExA is all client.
+        setPageTitle(window->title.c_str());
+        emscripten_set_element_css_size(canvasSelector, window->width, window->height);
+        fitCanvas();
+    }
+    showCanvas(show);
+    return true;
+}
+
+// Device pixels, so that the picture is as sharp as the screen.
+bool fitCanvas()
+{
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(canvasSelector, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = int(std::lround(cssWidth * ratio)), height = int(std::lround(cssHeight * ratio));
+    BackendWindow& canvas = webBackend.canvas;
+    if (width == canvas.width && height == canvas.height)
+        return false;
+    emscripten_set_canvas_element_size(canvasSelector, width, height);
+    canvas.width = width;
+    canvas.height = height;
+    return true;
+}
+
+void backendClientSize(HWND window, int* width, int* height)
+{
+    if (window->native) {
+        *width = window->native->width;
+        *height = window->native->height;
+    } else {
+        *width = window->width;
+        *height = window->height;
+    }
+}
+
+void backendDestroyWindow(HWND window)
+{
+    if (window->native == nullptr)
+        return;
+    if (window->native->spare > 0)
+        emscripten_webgl_destroy_context(window->native->spare);
+    window->native = nullptr;
+    webBackend.window = nullptr;
+}

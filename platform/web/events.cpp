@@ -1,0 +1,215 @@
+// The browser's events, noted for the core, and waiting for them.
+#include "web_backend.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+// Sleeps until the timeout (none when negative) or until wakeLoop, and lets
+// the browser run meanwhile: ASYNCIFY unwinds the loop and resumes it.
+EM_ASYNC_JS(void, sleepUntilWoken, (int timeoutMs), {
+    await new Promise(function(resolve) {
+        var timer = 0;
+        var wake = function() {
+            Module.tessavorWake = null;
+            clearTimeout(timer);
+            resolve();
+        };
+        if (timeoutMs >= 0)
+            timer = setTimeout(wake, timeoutMs);
+        Module.tessavorWake = wake;
+    });
+});
+
+// Safe inside a callback: the loop resumes only once the callback returns.
+EM_JS(void, wakeLoop, (), {
+    if (Module.tessavorWake)
+        Module.tessavorWake();
+});
+
+// The canvas's device-pixel size, watched by the browser: its corner
+// dragged, its style changed, the page zoomed or moved to another screen.
+EM_JS(void, watchCanvasSize, (const char* selector), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    Module.tessavorResized = true;
+    if (typeof ResizeObserver === 'undefined')
+        return;
+    var observer = new ResizeObserver(function() {
+        Module.tessavorResized = true;
+        if (Module.tessavorWake)
+            Module.tessavorWake();
+    });
+    try {
+        observer.observe(canvas, {box : 'device-pixel-content-box'});
+    } catch (e) {
+        observer.observe(canvas);
+    }
+    Module.tessavorWatched = true;
+});
+
+EM_JS(int, takeCanvasResize, (), {
+    var resized = Module.tessavorResized || !Module.tessavorWatched;
+    Module.tessavorResized = false;
+    return resized ? 1 : 0;
+});
+
+static void note(const WebEvent& e)
+{
+    webBackend.events.push_back(e);
+    wakeLoop();
+}
+
+static DWORD now()
+{
+    return DWORD(backendNow());
+}
+
+// DOM numbers the buttons left 0, middle 1, right 2 (and their bits in
+// `buttons` 1, 4, 2); Win32 has a message pair and a key-state bit for each.
+// Other buttons are not delivered.
+static const struct {
+    unsigned short dom, domBit;
+    UINT down, up;
+    WPARAM mk;
+} buttons[] = {
+    {0, 1, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+    {2, 2, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+    {1, 4, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+};
+
+// Every mouse event says which buttons are down, wherever they were pressed
+// or released, and whether Shift and Ctrl are held: Win32's key-state word.
+static WPARAM keyState(const EmscriptenMouseEvent& e)
+{
+    WPARAM state = 0;
+    for (const auto& b : buttons)
+        if (e.buttons & b.domBit)
+            state |= b.mk;
+    if (e.shiftKey)
+        state |= MK_SHIFT;
+    if (e.ctrlKey)
+        state |= MK_CONTROL;
+    return state;
+}
+
+// The events come from the canvas alone, so what happens over the rest of
+// the page is not seen; positions are scaled from CSS to device pixels.
+static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*)
+{
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(canvasSelector, &cssWidth, &cssHeight);
+    const BackendWindow& canvas = webBackend.canvas;
+    const double sx = cssWidth > 0 ? canvas.width / cssWidth : 1, sy = cssHeight > 0 ? canvas.height / cssHeight : 1;
+    WebEvent w = {WebEvent::pointer, WM_MOUSEMOVE, keyState(*e), int(e->targetX * sx), int(e->targetY * sy),
+                  false, false, false, now()};
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        const auto* b = std::find_if(std::begin(buttons), std::end(buttons),
+                                     [&](const auto& entry) { return entry.dom == e->button; });
+        if (b == std::end(buttons))
+            return EM_TRUE;
+        w.message = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? b->down : b->up;
+    }
+    note(w);
+    return EM_TRUE;  // no text selection, no focus change, no drag of the canvas image
+}
+
+// DOM key names to Win32 virtual-key codes. Letters and digits are their
+// upper-case ASCII codes, as on Windows, taken from the physical key where
+// the browser names it, so Shift does not change them; keys missing here
+// are not delivered.
+static WPARAM virtualKey(const EmscriptenKeyboardEvent& e)
+{
+    if (std::strncmp(e.code, "Key", 3) == 0 && std::isupper((unsigned char)e.code[3]) && e.code[4] == 0)
+        return WPARAM(e.code[3]);
+    if (std::strncmp(e.code, "Digit", 5) == 0 && std::isdigit((unsigned char)e.code[5]) && e.code[6] == 0)
+        return WPARAM(e.code[5]);
+    if (std::isalnum((unsigned char)e.key[0]) && e.key[1] == 0)
+        return WPARAM(std::toupper((unsigned char)e.key[0]));
+    if (e.key[0] == 'F' && std::isdigit((unsigned char)e.key[1])) {
+        const int n = std::atoi(e.key + 1);
+        if (n >= 1 && n <= 12)
+            return WPARAM(VK_F1 + n - 1);
+    }
+    static const struct {
+        const char* key;
+        WPARAM vk;
+    } table[] = {
+        {"ArrowLeft", VK_LEFT},  {"ArrowUp", VK_UP},     {"ArrowRight", VK_RIGHT}, {"ArrowDown", VK_DOWN},
+        {"Backspace", VK_BACK},  {"Tab", VK_TAB},        {"Enter", VK_RETURN},     {"Escape", VK_ESCAPE},
+        {" ", VK_SPACE},         {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},    {"End", VK_END},
+        {"Home", VK_HOME},       {"Insert", VK_INSERT},  {"Delete", VK_DELETE},    {"Shift", VK_SHIFT},
+        {"Control", VK_CONTROL}, {"Alt", VK_MENU},
+    };
+    for (const auto& entry : table)
+        if (std::strcmp(entry.key, e.key) == 0)
+            return entry.vk;
+    return 0;
+}
+
+// The keys with which the browser would scroll the page are the program's.
+static bool scrollsThePage(WPARAM vk)
+{
+    return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_SPACE;
+}
+
+static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
+{
+    const WPARAM vk = virtualKey(*e);
+    if (vk == 0)
+        return EM_FALSE;
+    note({WebEvent::key, 0, vk, 0, 0, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0, e->altKey != 0, now()});
+    return scrollsThePage(vk) ? EM_TRUE : EM_FALSE;
+}
+
+// The page going away is the window's close.
+static const char* onUnload(int, const void*, void*)
+{
+    note({WebEvent::close, 0, 0, 0, 0, false, false, false, now()});
+    return nullptr;  // no "leave this page?" question
+}
+
+void listenToPage()
+{
+    emscripten_set_mousedown_callback(canvasSelector, nullptr, EM_FALSE, onMouse);
+    emscripten_set_mouseup_callback(canvasSelector, nullptr, EM_FALSE, onMouse);
+    emscripten_set_mousemove_callback(canvasSelector, nullptr, EM_FALSE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+    emscripten_set_beforeunload_callback(nullptr, onUnload);
+    watchCanvasSize(canvasSelector);
+}
+
+void backendPumpEvents()
+{
+    if (takeCanvasResize() && fitCanvas() && webBackend.window)
+        windowResized(webBackend.window);
+    while (!webBackend.events.empty()) {
+        const WebEvent e = webBackend.events.front();
+        webBackend.events.pop_front();
+        HWND window = webBackend.window;
+        if (window == nullptr)
+            continue;
+        switch (e.kind) {
+        case WebEvent::pointer:
+            inputPointer(window, e.message, e.code, e.x, e.y, e.time);
+            break;
+        case WebEvent::key:
+            inputKey(window, e.code, e.down, e.repeat, e.alt, 0, e.time);
+            break;
+        case WebEvent::close:
+            postClose(window);
+            break;
+        }
+    }
+}
+
+bool backendWait(int timeoutMs)
+{
+    if (webBackend.events.empty())
+        sleepUntilWoken(timeoutMs);
+    return true;
+}

@@ -1,0 +1,94 @@
+// Pixel formats, GL contexts and presentation from WebGL 1.
+#include "web_backend.h"
+
+#include <webgl/webgl1.h>
+
+#include "gl11.h"
+
+static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext(const PIXELFORMATDESCRIPTOR& pfd)
+{
+    EmscriptenWebGLContextAttributes a;
+    emscripten_webgl_init_context_attributes(&a);
+    // No alpha channel: the clear colour's alpha is 0 and the floor blends
+    // at 30 %, and neither may let the page show through the picture.
+    a.alpha = pfd.cAlphaBits > 0;
+    a.depth = pfd.cDepthBits > 0;
+    a.stencil = pfd.cStencilBits > 0;
+    a.antialias = false;
+    a.premultipliedAlpha = false;
+    a.majorVersion = 1;
+    a.minorVersion = 0;
+    return emscripten_webgl_create_context(canvasSelector, &a);
+}
+
+// A canvas has one WebGL context, made here to learn what the format really
+// has, and kept for the wglCreateContext that follows.
+bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
+{
+    if (!bindCanvas(window, "SetPixelFormat"))
+        return false;
+
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = makeContext(pfd);
+    if (gl <= 0) {
+        reportError("SetPixelFormat: the browser gives this page no WebGL, which the picture needs");
+        return false;
+    }
+    emscripten_webgl_make_context_current(gl);
+    GLint stencil = 0, depth = 0;
+    emscripten_glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    emscripten_glGetIntegerv(GL_DEPTH_BITS, &depth);
+    emscripten_webgl_make_context_current(0);
+    layer.current = nullptr;
+    if (stencil < pfd.cStencilBits || depth < pfd.cDepthBits) {
+        emscripten_webgl_destroy_context(gl);
+        reportError("SetPixelFormat: the browser's WebGL has %d stencil and %d depth bits, not the %d and %d "
+                    "asked for",
+                    int(stencil), int(depth), pfd.cStencilBits, pfd.cDepthBits);
+        return false;
+    }
+    window->native->spare = gl;
+    return true;
+}
+
+BackendContext* backendCreateContext(HWND window)
+{
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = window->native->spare;
+    if (gl <= 0) {
+        reportError("wglCreateContext: the canvas has one WebGL context, and it is taken");
+        return nullptr;
+    }
+    window->native->spare = 0;
+    return new BackendContext{gl, false};
+}
+
+bool backendMakeCurrent(HWND, BackendContext* context)
+{
+    if (context == nullptr) {
+        emscripten_webgl_make_context_current(0);
+        return true;
+    }
+    if (emscripten_webgl_make_context_current(context->gl) != EMSCRIPTEN_RESULT_SUCCESS) {
+        reportError("wglMakeCurrent: the WebGL context cannot be made current");
+        return false;
+    }
+    // The GL 1.1 calls the program makes are drawn with what the subset
+    // sets up on the context the first time it is current.
+    if (!context->started && !(context->started = gl11Start())) {
+        reportError("wglMakeCurrent: this WebGL cannot run the program's OpenGL 1.1 calls");
+        return false;
+    }
+    return true;
+}
+
+void backendDeleteContext(BackendContext* context)
+{
+    emscripten_webgl_destroy_context(context->gl);
+    delete context;
+}
+
+// The browser shows the drawing buffer once the page's code yields to it,
+// which GetMessageA does whenever it waits.
+bool backendPresent(HWND)
+{
+    return true;
+}
