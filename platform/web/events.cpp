@@ -159,7 +159,10 @@ static bool scrollsThePage(WPARAM vk)
 static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
 {
     const WPARAM vk = virtualKey(*e);
-    if (vk == 0)
+    // Alt+F4 closes the browser's window, not the page: one that reaches the
+    // page was left to it by the desktop and the browser, and is not the
+    // page's close either (closing the page arrives as a close of its own).
+    if (vk == 0 || (vk == VK_F4 && e->altKey))
         return EM_FALSE;
     note({WebEvent::key, 0, vk, 0, 0, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0, e->altKey != 0, now()});
     return scrollsThePage(vk) ? EM_TRUE : EM_FALSE;

@@ -11,7 +11,8 @@
 // (its corner dragged, the page zoomed) is a resize. Closing the page
 // arrives as a close. What fails is one line on the page and the console.
 //
-// Leaves out: a second window (the page has one canvas), minimising (a
+// Leaves out: a second window (the page has one canvas), Alt+F4 (the
+// browser's close of its own window, never the page's), minimising (a
 // hidden page keeps its size; its timer folds what it missed), touch, the
 // wheel, the mouse's extra buttons, and keys that have no virtual-key code.
 #pragma once
