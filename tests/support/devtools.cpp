@@ -430,6 +430,10 @@ std::vector<std::string> consoleLines()
 bool mouse(const std::string& type, double x, double y, Button button, int held, int modifiers)
 {
     static const char* names[] = {"none", "left", "right", "none", "middle"};
+    // A move made with buttons down names one of them, as the browser's own
+    // events do; without it pointer capture is not kept.
+    if (type == "mouseMoved" && button == none)
+        button = held & left ? left : held & right ? right : held & middle ? middle : none;
     std::string error;
     Json params = {{"type", type}, {"x", x}, {"y", y}, {"button", names[button]}, {"buttons", held},
                    {"modifiers", modifiers}};

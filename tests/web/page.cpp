@@ -68,10 +68,20 @@ bool release(int x, int y, Button button, int held, int modifiers)
 
 bool resize(int width, int height)
 {
-    devtools::evaluate("(() => { const c = document.querySelector('canvas'); c.style.width = '" +
-                       std::to_string(width) + "px'; c.style.height = '" + std::to_string(height) + "px'; })()");
+    // The page's grip hangs at the canvas's lower right corner.
     const Canvas c = canvas();
-    (void)c;
+    const devtools::Json css = devtools::evaluate(
+        "(() => { const r = document.querySelector('canvas').getBoundingClientRect(); return [r.width, r.height]; })()");
+    if (!css.is_array())
+        return false;
+    const double x = c.x + css[0].get<double>() + 7, y = c.y + css[1].get<double>() + 7;
+    const double toX = x + width - css[0].get<double>(), toY = y + height - css[1].get<double>();
+    if (!devtools::mouse("mouseMoved", x, y, devtools::none, 0) ||
+        !devtools::mouse("mousePressed", x, y, devtools::left, devtools::left) ||
+        !devtools::mouse("mouseMoved", (x + toX) / 2, (y + toY) / 2, devtools::none, devtools::left) ||
+        !devtools::mouse("mouseMoved", toX, toY, devtools::none, devtools::left) ||
+        !devtools::mouse("mouseReleased", toX, toY, devtools::left, 0))
+        return false;
     return devtools::waitFor("(() => { const c = document.querySelector('canvas'); return c.width === " +
                                  std::to_string(width) + " && c.height === " + std::to_string(height) + "; })()",
                              30) &&

@@ -36,8 +36,8 @@ bool move(int x, int y, int held, int modifiers = 0);
 bool press(int x, int y, Button button, int held, int modifiers = 0);
 bool release(int x, int y, Button button, int held, int modifiers = 0);
 
-// Gives the canvas a new size in CSS pixels, as dragging its corner does,
-// and waits until a frame of that size has been drawn.
+// Drags the canvas's corner to give it a new size in CSS pixels, with no
+// button held before, and waits until a frame of that size has been drawn.
 bool resize(int width, int height);
 
 // Waits until `n` more frames have been started than now.

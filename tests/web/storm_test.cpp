@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -45,11 +46,12 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
     std::mt19937 random(seed);
     auto below = [&](int n) { return int(random() % unsigned(n)); };
     const devtools::Button buttons[] = {devtools::left, devtools::right, devtools::middle};
+    // No F4: Alt+F4 closes the window, and with it the program.
     const struct {
         const char* name;
         int code;
     } keys[] = {{"ArrowLeft", 0x25}, {"ArrowUp", 0x26}, {"ArrowRight", 0x27}, {"ArrowDown", 0x28},
-                {"a", 65},         {"Shift", 16},    {"Control", 17},    {"Escape", 27}, {"F4", 115}};
+                {"a", 65},         {"Shift", 16},    {"Control", 17},    {"Escape", 27}, {"F10", 121}};
     int held = 0, modifiers = 0, hidden = 0, resized = 0, worstBurst = 0;
     for (unsigned i = 0; i < events; i++) {
         // The viewport is larger than the canvas: a fifth of the points lie
@@ -75,8 +77,14 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
                 ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyDown", n > 0));
             ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyUp"));
         } else if (what < 995) {
-            const int w = below(3) ? 1 + below(1000) : 1, h = below(3) ? 1 + below(800) : 1;
-            ASSERT_TRUE(web::resize(w, h)) << "expected a frame of " << w << "x" << h;
+            // The corner is dragged with the buttons let go, and stays in the viewport.
+            for (const devtools::Button b : buttons) {
+                if (held & b) {
+                    ASSERT_TRUE(web::release(x, y, b, held &= ~b, modifiers));
+                }
+            }
+            const int w = below(3) ? 1 + below(980) : 1, h = below(3) ? 1 + below(780) : 1;
+            ASSERT_TRUE(web::resize(w, h)) << "expected a frame of " << w << "x" << h << " at event " << i << "; canvas " << devtools::evaluate("(() => { const c = document.querySelector('canvas'); const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height, c.width, c.height, c.style.width, c.style.height, document.elementFromPoint(r.right+7, r.bottom+7).id]; })()").dump() << " frames " << devtools::framesDrawn() << " problems " << devtools::problems().size() << (devtools::problems().empty() ? "" : devtools::problems()[0]);
             resized++;
         } else {
             std::string error;
@@ -114,6 +122,8 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
     EXPECT_EQ(end.height, start.height);
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;
+    std::printf("%u events: hidden and shown %d times, at most %d frames in 0.1 s after showing; %d resizes\n", events,
+                hidden, worstBurst, resized);
     EXPECT_GT(hidden, 0) << "expected the storm to hide the page at least once";
     EXPECT_GT(resized, 0) << "expected the storm to resize the canvas";
     web::close();
