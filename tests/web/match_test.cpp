@@ -5,7 +5,6 @@
 // on its 0.5 degree grid, and the desktop's renderer draws that state.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,71 +22,16 @@ namespace {
 using devtools::left;
 
 // 8-bit channels, the 30 % blend and interpolation over a face round apart.
-const int tolerance = 3;
-// A pixel this close to an edge may be covered by either side of it.
-const double edgeMargin = 1.5;
-
-struct Segment {
-    double x0, y0, x1, y1;  // window pixels, rows from the top
-};
-
-double distance(const Segment& s, double x, double y)
-{
-    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len = dx * dx + dy * dy;
-    const double t = len > 0 ? std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / len, 0.0, 1.0) : 0;
-    return std::hypot(x - (s.x0 + t * dx), y - (s.y0 + t * dy));
-}
-
-// Every edge the scene can show: the floor's cell lines, the cube's twelve
-// edges, its mirror image's, and where either crosses the floor plane.
-std::vector<Segment> edges(const picture::Scene& s)
-{
-    std::vector<Segment> out;
-    auto add = [&](const scene::Vec3& a, const scene::Vec3& b) {
-        const scene::Pixel p = scene::project(s.view, a), q = scene::project(s.view, b);
-        out.push_back({p.x, s.view.height - p.y, q.x, s.view.height - q.y});
-    };
-    for (double v = -2; v <= 2; v += 0.5) {
-        add({v, 0, -2}, {v, 0, 2});
-        add({-2, 0, v}, {2, 0, v});
-    }
-    const scene::Mat4 place = scene::translate(s.cubeX, s.cubeY, 0) * scene::rotate(90, 0, 1, 1);
-    for (const double mirror : {1.0, -1.0}) {
-        std::vector<scene::Vec3> corners, crossings;
-        for (double x : {-0.5, 0.5})
-            for (double y : {-0.5, 0.5})
-                for (double z : {-0.5, 0.5}) {
-                    scene::Vec3 p = scene::transform(place, {x, y, z});
-                    p.y *= mirror;
-                    corners.push_back(p);
-                }
-        // Corners i and j share an edge when their indices differ in one bit.
-        for (int i = 0; i < 8; i++)
-            for (int bit = 1; bit < 8; bit <<= 1) {
-                const int j = i ^ bit;
-                if (j < i)
-                    continue;
-                const scene::Vec3 &a = corners[size_t(i)], &b = corners[size_t(j)];
-                add(a, b);
-                if ((a.y < 0) != (b.y < 0)) {
-                    const double t = a.y / (a.y - b.y);
-                    crossings.push_back({a.x + t * (b.x - a.x), 0, a.z + t * (b.z - a.z)});
-                }
-            }
-        for (size_t i = 0; i < crossings.size(); i++)
-            for (size_t j = i + 1; j < crossings.size(); j++)
-                add(crossings[i], crossings[j]);
-    }
-    return out;
-}
+const int tolerance = picture::defaultTolerance;
 
 struct Difference {
     int total = 0, awayFromEdges = 0;
     int column = -1, row = -1;  // the first one away from the edges
 };
 
-// Pixels whose colours differ by more than the tolerance in a channel.
-Difference compare(const picture::Shot& page, const glwin::Frame& desktop, const std::vector<Segment>& lines)
+// Pixels whose colours differ by more than the tolerance in a channel, and
+// those of them that the model says lie away from every edge.
+Difference compare(const picture::Shot& page, const glwin::Frame& desktop, const picture::Model& model)
 {
     Difference d;
     for (int row = 0; row < page.height; row++)
@@ -97,10 +41,7 @@ Difference compare(const picture::Shot& page, const glwin::Frame& desktop, const
             if (std::abs(p[0] - q.r) <= tolerance && std::abs(p[1] - q.g) <= tolerance && std::abs(p[2] - q.b) <= tolerance)
                 continue;
             d.total++;
-            const bool onEdge = std::any_of(lines.begin(), lines.end(), [&](const Segment& s) {
-                return distance(s, column + 0.5, row + 0.5) <= edgeMargin;
-            });
-            if (!onEdge && d.awayFromEdges++ == 0)
+            if (model.settled(column, row) && d.awayFromEdges++ == 0)
                 d.column = column, d.row = row;
         }
     return d;
@@ -170,7 +111,7 @@ TEST(PageAndDesktop, DrawTheSameStatesAlikeExceptOnEdges)
             viewState = initial;
             store(s, state.downSteps);
             renderFrame();
-            const Difference d = compare(shot, glwin::readFrame(), edges(s));
+            const Difference d = compare(shot, glwin::readFrame(), picture::Model(s));
             if (best.total < 0 || d.total < best.total)
                 best = d, bestTurn = s.view.angleY;
         }
@@ -182,7 +123,11 @@ TEST(PageAndDesktop, DrawTheSameStatesAlikeExceptOnEdges)
         EXPECT_EQ(best.awayFromEdges, 0) << "at a turn of " << bestTurn << ": " << best.total
                                          << " pixels differ, the first away from the edges at (" << best.column
                                          << ", " << best.row << ")";
-        if (best.awayFromEdges)
+        // Along the edges only a pixel here and there: the same state drawn
+        // 0.5 degrees apart already differs in over 5,000.
+        EXPECT_LE(best.total, shot.width * shot.height / 2000)
+            << "at a turn of " << bestTurn << ": pixels that differ, edges included";
+        if (best.awayFromEdges || best.total > shot.width * shot.height / 2000)
             web::keep(shot, std::string("match-") + std::to_string(&state - states));
     }
     EXPECT_EQ(seenFromBelow, 1) << "expected one state seen from below";
