@@ -5,6 +5,7 @@
 // on its 0.5 degree grid, and the desktop's renderer draws that state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +48,17 @@ Difference compare(const picture::Shot& page, const glwin::Frame& desktop, const
     return d;
 }
 
+// Copied before any test runs: the record as the program starts.
+const ViewState initialRecord = viewState;
+
 // The record of `s` as the program holds it: the turn and the tilt exact on
 // their grids, the cube where its keys put it.
 void store(const picture::Scene& s, int downSteps)
 {
+    const int width = viewState.viewportWidth, height = viewState.viewportHeight;
+    viewState = initialRecord;
+    viewState.viewportWidth = width;
+    viewState.viewportHeight = height;
     viewState.angleY = float(s.view.angleY);
     viewState.angleX = float(s.view.angleX);
     viewState.sceneOffsetX = float(s.view.sceneOffsetX);
@@ -59,78 +67,82 @@ void store(const picture::Scene& s, int downSteps)
         onArrowKey(VK_DOWN);
 }
 
+// The page's picture of the state it is in now against the desktop's frame
+// of the same state; the state's turn, exact, in `turned`.
+void expectSameFrame(const char* name, double tilt, int downSteps, double* turned)
+{
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(web::waitFrames(2)) << "expected the page to go on drawing";
+    const picture::Shot shot = web::shot();
+    ASSERT_EQ(shot.width, 800) << "expected a picture of the whole canvas";
+    picture::Scene s;
+    s.view.angleX = tilt;
+    s.cubeY = downSteps ? 0.8 : 0.9;
+    const picture::Fit fit = picture::fitSpin(shot, s);
+    ASSERT_GE(fit.verdict.agreement(), 0.99) << "expected the page's picture to fit the scene at some turn; best "
+                                             << fit.angleY << " fits " << fit.verdict.agreement();
+    // The turn on its grid, and the grid points beside it in case the fit
+    // fell between two: the desktop's frame closest to the page's.
+    Difference best;
+    best.total = -1;
+    for (const double offset : {-0.5, 0.0, 0.5}) {
+        s.view.angleY = std::round(fit.angleY * 2) / 2 + offset;
+        store(s, downSteps);
+        renderFrame();
+        const Difference d = compare(shot, glwin::readFrame(), picture::Model(s));
+        if (best.total < 0 || d.total < best.total)
+            best = d, *turned = s.view.angleY;
+    }
+    std::printf("%s at a turn of %.1f: %d of %d pixels differ, %d away from edges\n", name, *turned, best.total,
+                shot.width * shot.height, best.awayFromEdges);
+    ::testing::Test::RecordProperty(std::string(name) + ": differing pixels", best.total);
+    EXPECT_EQ(best.awayFromEdges, 0) << "at a turn of " << *turned << ": " << best.total
+                                     << " pixels differ, the first away from the edges at (" << best.column << ", "
+                                     << best.row << ")";
+    // Along the edges only a pixel here and there: the same state drawn
+    // 0.5 degrees apart already differs in over 5,000.
+    const int few = shot.width * shot.height / 2000;
+    EXPECT_LE(best.total, few) << "at a turn of " << *turned << ": pixels that differ, edges included";
+    if (best.awayFromEdges || best.total > few)
+        web::keep(shot, std::string("match-") + name);
+}
+
+// A left drag of ten steps, each a multiple of 5 pixels, so that every turn
+// and tilt it adds is a whole number of degrees.
+void drag(int fromX, int fromY, int stepX, int stepY)
+{
+    ASSERT_TRUE(web::move(fromX, fromY, 0));
+    ASSERT_TRUE(web::press(fromX, fromY, left, left));
+    for (int i = 1; i <= 10; i++)
+        ASSERT_TRUE(web::move(fromX + i * stepX, fromY + i * stepY, left));
+    ASSERT_TRUE(web::release(fromX + 10 * stepX, fromY + 10 * stepY, left, 0));
+}
+
 TEST(PageAndDesktop, DrawTheSameStatesAlikeExceptOnEdges)
 {
-    const ViewState initial = viewState;
     ASSERT_TRUE(glwin::open(800, 600)) << "expected a GL window on the display";
     ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
     ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
 
-    // Each drag step moves by a multiple of 5 pixels, so that every turn and
-    // tilt the drag adds is a whole number of degrees.
-    auto drag = [](int fromX, int fromY, int stepX, int stepY) {
-        ASSERT_TRUE(web::move(fromX, fromY, 0));
-        ASSERT_TRUE(web::press(fromX, fromY, left, left));
-        for (int i = 1; i <= 10; i++)
-            ASSERT_TRUE(web::move(fromX + i * stepX, fromY + i * stepY, left));
-        ASSERT_TRUE(web::release(fromX + 10 * stepX, fromY + 10 * stepY, left, 0));
-    };
-    const struct {
-        const char* name;
-        double tilt;
-        int downSteps;
-        void (*input)(decltype(drag)&);
-    } states[] = {
-        {"as it starts", 30, 0, [](decltype(drag)&) {}},
-        // 750 pixels right: 150 degrees on, the floor seen from below.
-        {"turned to be seen from below", 30, 0, [](decltype(drag)& d) { d(25, 300, 75, 0); }},
-        // Back again and 50 pixels down: 10 degrees more tilt.
-        {"tilted", 40, 0, [](decltype(drag)& d) { d(775, 250, -75, 5); }},
-        {"cube one step down", 40, 1, [](decltype(drag)&) { ASSERT_TRUE(devtools::key("ArrowDown", 0x28)); }},
-    };
-    int seenFromBelow = 0;
-    for (const auto& state : states) {
-        SCOPED_TRACE(state.name);
-        ASSERT_NO_FATAL_FAILURE(state.input(drag));
-        ASSERT_TRUE(web::waitFrames(2)) << "expected the page to go on drawing";
-        const picture::Shot shot = web::shot();
-        ASSERT_EQ(shot.width, 800) << "expected a picture of the whole canvas";
-        picture::Scene s;
-        s.view.angleX = state.tilt;
-        s.cubeY = state.downSteps ? 0.8 : 0.9;
-        const picture::Fit fit = picture::fitSpin(shot, s);
-        ASSERT_GE(fit.verdict.agreement(), 0.99) << "expected the page's picture to fit the scene at some turn; best "
-                                       << fit.angleY << " fits " << fit.verdict.agreement();
-        // The turn on its grid, and the grid points beside it in case the fit
-        // fell between two: the desktop's frame closest to the page's.
-        Difference best;
-        best.total = -1;
-        double bestTurn = 0;
-        for (const double offset : {-0.5, 0.0, 0.5}) {
-            s.view.angleY = std::round(fit.angleY * 2) / 2 + offset;
-            viewState = initial;
-            store(s, state.downSteps);
-            renderFrame();
-            const Difference d = compare(shot, glwin::readFrame(), picture::Model(s));
-            if (best.total < 0 || d.total < best.total)
-                best = d, bestTurn = s.view.angleY;
-        }
-        s.view.angleY = bestTurn;
-        seenFromBelow += scene::cameraInScene(s.view).y < 0;
-        std::printf("%s at a turn of %.1f: %d of %d pixels differ, %d away from edges\n", state.name, bestTurn,
-                    best.total, shot.width * shot.height, best.awayFromEdges);
-        ::testing::Test::RecordProperty(std::string(state.name) + " differing pixels", best.total);
-        EXPECT_EQ(best.awayFromEdges, 0) << "at a turn of " << bestTurn << ": " << best.total
-                                         << " pixels differ, the first away from the edges at (" << best.column
-                                         << ", " << best.row << ")";
-        // Along the edges only a pixel here and there: the same state drawn
-        // 0.5 degrees apart already differs in over 5,000.
-        EXPECT_LE(best.total, shot.width * shot.height / 2000)
-            << "at a turn of " << bestTurn << ": pixels that differ, edges included";
-        if (best.awayFromEdges || best.total > shot.width * shot.height / 2000)
-            web::keep(shot, std::string("match-") + std::to_string(&state - states));
-    }
-    EXPECT_EQ(seenFromBelow, 1) << "expected one state seen from below";
+    double turn = 0;
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("as it starts", 30, 0, &turn));
+
+    // On to a turn near 180, with the floor seen from below, in steps of 10
+    // degrees; 0.2 degrees a pixel.
+    const int step = int(std::clamp(std::round((180 - std::fmod(turn, 360)) / 10), -15.0, 15.0)) * 5;
+    ASSERT_NO_FATAL_FAILURE(drag(step > 0 ? 25 : 775, 300, step, 0));
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("seen from below", 30, 0, &turn));
+    picture::Scene below;
+    below.view.angleY = turn;
+    EXPECT_LT(scene::cameraInScene(below.view).y, 0) << "expected the floor seen from below at a turn of " << turn;
+
+    // Back again and 50 pixels down: 10 degrees more tilt.
+    ASSERT_NO_FATAL_FAILURE(drag(step > 0 ? 775 : 25, 250, -step, 5));
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("tilted", 40, 0, &turn));
+
+    ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("cube one step down", 40, 1, &turn));
+
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;
     web::close();
