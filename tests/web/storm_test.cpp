@@ -46,12 +46,11 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
     std::mt19937 random(seed);
     auto below = [&](int n) { return int(random() % unsigned(n)); };
     const devtools::Button buttons[] = {devtools::left, devtools::right, devtools::middle};
-    // No F4: Alt+F4 closes the window, and with it the program.
     const struct {
         const char* name;
         int code;
     } keys[] = {{"ArrowLeft", 0x25}, {"ArrowUp", 0x26}, {"ArrowRight", 0x27}, {"ArrowDown", 0x28},
-                {"a", 65},         {"Shift", 16},    {"Control", 17},    {"Escape", 27}, {"F10", 121}};
+                {"a", 65},         {"Shift", 16},    {"Control", 17},    {"Escape", 27}, {"F4", 115}, {"F10", 121}};
     int held = 0, modifiers = 0, hidden = 0, resized = 0, worstBurst = 0;
     for (unsigned i = 0; i < events; i++) {
         // The viewport is larger than the canvas: a fifth of the points lie
@@ -71,7 +70,7 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
         } else if (what < 800) {
             modifiers = below(16);
         } else if (what < 980) {
-            const auto& k = keys[below(9)];
+            const auto& k = keys[below(10)];
             // Held keys repeat: several downs before the up.
             for (int n = 0, repeats = below(4); n <= repeats; n++)
                 ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyDown", n > 0));
