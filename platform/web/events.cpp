@@ -31,29 +31,26 @@ EM_JS(void, wakeLoop, (), {
         Module.tessavorWake();
 });
 
-// The canvas's device-pixel size, watched by the browser: its corner
-// dragged, its style changed, the page zoomed or moved to another screen.
+// The canvas's CSS size, watched by the browser: its corner dragged, its
+// style changed. A new pixel ratio (the page zoomed or moved to another
+// screen) leaves the CSS size as it is, so each look compares the ratio too.
 EM_JS(void, watchCanvasSize, (const char* selector), {
-    var canvas = document.querySelector(UTF8ToString(selector));
     Module.tessavorResized = true;
     if (typeof ResizeObserver === 'undefined')
         return;
-    var observer = new ResizeObserver(function() {
+    new ResizeObserver(function() {
         Module.tessavorResized = true;
         if (Module.tessavorWake)
             Module.tessavorWake();
-    });
-    try {
-        observer.observe(canvas, {box : 'device-pixel-content-box'});
-    } catch (e) {
-        observer.observe(canvas);
-    }
+    }).observe(document.querySelector(UTF8ToString(selector)));
     Module.tessavorWatched = true;
 });
 
 EM_JS(int, takeCanvasResize, (), {
-    var resized = Module.tessavorResized || !Module.tessavorWatched;
+    var ratio = window.devicePixelRatio || 1;
+    var resized = Module.tessavorResized || !Module.tessavorWatched || ratio !== Module.tessavorRatio;
     Module.tessavorResized = false;
+    Module.tessavorRatio = ratio;
     return resized ? 1 : 0;
 });
 
