@@ -66,9 +66,9 @@ def main(binary, trace, state):
     program = subprocess.Popen(["apitrace", "trace", "--api", "gl", "-o", trace, binary],
                                stdout=log, stderr=subprocess.STDOUT)
     try:
-        window = wait_for("the window", visible_window, 30)
+        window = wait_for("the window", visible_window, 60)
         # Two swaps: the program is drawing and its trace can be read.
-        wait_for("the first frames", lambda: len(trace_frames.frames(trace)) >= 2, 30)
+        wait_for("the first frames", lambda: len(trace_frames.frames(trace)) >= 2, 60)
 
         for key in want["keys"]:
             xdotool("windowfocus", "--sync", window)
@@ -76,7 +76,7 @@ def main(binary, trace, state):
         # The keys show on the next tick; wait for a frame drawn with them.
         wait_for("the keys to show", lambda: trace_frames.matches(
             (latest(trace) or trace_frames.Frame(0)).record(),
-            {k: v for k, v in want["record"].items() if k.startswith("cube")}), 10)
+            {k: v for k, v in want["record"].items() if k.startswith("cube")}), 60)
 
         for attempt in range(4):
             now = latest(trace)
@@ -87,18 +87,20 @@ def main(binary, trace, state):
             degrees = math.floor(ahead if ahead <= 180 else ahead - 360.0)
             drag(window, degrees)
 
-            def reached():
-                for frame in trace_frames.frames(trace, since):
-                    if trace_frames.matches(frame.record(), want["record"]):
-                        return frame
-                return None
-            deadline = time.monotonic() + 2 * LEAD / 20 + 5
+            # Wait in frames, not seconds: a loaded machine draws the ticks
+            # late, but every tick still turns by 0.5 degrees, so the target
+            # comes within LEAD / 0.5 ticks of the drag or has been passed.
+            enough = int(2 * LEAD / 0.5) + 100
+            deadline = time.monotonic() + 120
             while time.monotonic() < deadline:
-                frame = reached()
-                if frame:
-                    print(json.dumps({"state": state, "frame": frame.number,
-                                      "record": frame.record(), "passes": frame.pass_ends()}))
-                    return
+                frames = trace_frames.frames(trace, since)
+                for frame in frames:
+                    if trace_frames.matches(frame.record(), want["record"]):
+                        print(json.dumps({"state": state, "frame": frame.number,
+                                          "record": frame.record(), "passes": frame.pass_ends()}))
+                        return
+                if len(frames) > enough:
+                    break
                 time.sleep(0.2)
             print(f"capture: {state}: the aimed-at frame did not come, again", file=sys.stderr)
         sys.exit(f"capture: {state}: no frame drawn from the state")
