@@ -10,14 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 struct RasterCall {
-    std::string what;  // "draw" or "enable"/"disable"
-    int count;         // vertices drawn, or the capability
+    std::string what;  // "clear", "draw", "enable" or "disable"
+    int count;         // the buffers cleared, the vertices drawn, or the capability
 };
 std::vector<RasterCall> rasterLog;
 std::vector<Gl11Vertex> drawn;
@@ -33,9 +34,14 @@ void reset()
 
 }  // namespace
 
-void rasterDraw(const Gl11Vertex* vertices, int count)
+void rasterClear(unsigned mask)
 {
-    rasterLog.push_back({"draw", count});
+    rasterLog.push_back({"clear", int(mask)});
+}
+
+void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
+{
+    rasterLog.push_back({clipped ? "draw clipped" : "draw", count});
     drawn.insert(drawn.end(), vertices, vertices + count);
 }
 
@@ -266,7 +272,6 @@ TEST(Gl11Subset, QuadsReachTheRasteriserAsTrianglesInOrder)
 {
     reset();
     lightAsTheRenderer();  // fixed-function state is not the rasteriser's
-    glEnable(GL_CLIP_PLANE0);
     glColor4f(1, 0, 0, 0.3f);
     glBegin(GL_QUADS);  // two counter-clockwise unit squares, side by side
     for (float x : {0.0f, 2.0f}) {
@@ -304,6 +309,60 @@ TEST(Gl11Subset, QuadsReachTheRasteriserAsTrianglesInOrder)
     // The initial normal faces light 0's initial direction: fully lit, 0.5 + 0.5.
     const float lastColour[4] = {1, 0, 0, 0.3f};
     expectNear("the third quad, set before the first pair", "colour", lastColour, drawn[17].colour, 4);
+}
+
+void unitQuad()
+{
+    glBegin(GL_QUADS);
+    glVertex3f(0, 0, 0);
+    glVertex3f(1, 0, 0);
+    glVertex3f(1, 1, 0);
+    glVertex3f(0, 1, 0);
+    glEnd();
+}
+
+std::string logText()
+{
+    std::string text;
+    for (const RasterCall& c : rasterLog) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", unsigned(c.count));
+        text += (text.empty() ? "" : ", ") + c.what + " " + (c.what.compare(0, 4, "draw") == 0 ? std::to_string(c.count) : hex);
+    }
+    return text;
+}
+
+TEST(Gl11Subset, ClearsAndDrawsReachTheRasteriserInTheProgramsOrder)
+{
+    struct Case {
+        const char* name;
+        void (*calls)();
+        const char* log;  // clear masks and capabilities in hex
+    } cases[] = {
+        {"the frame's clears with only matrix calls between are one",
+         [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); glLoadIdentity(); gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0);
+              glClear(GL_STENCIL_BUFFER_BIT); glEnable(GL_STENCIL_TEST); },
+         "clear 4500, enable b90"},
+        {"a draw between two clears keeps them apart",
+         [] { glClear(GL_COLOR_BUFFER_BIT); unitQuad(); glClear(GL_STENCIL_BUFFER_BIT); glEnable(GL_BLEND); },
+         "clear 4000, draw 6, clear 400, enable be2"},
+        {"so does a raster state change",
+         [] { glClear(GL_COLOR_BUFFER_BIT); glEnable(GL_DEPTH_TEST); glClear(GL_STENCIL_BUFFER_BIT); glDisable(GL_DEPTH_TEST); },
+         "clear 4000, enable b71, clear 400, disable b71"},
+        {"fixed-function state stays out of the rasteriser and ends no batch",
+         [] { unitQuad(); glEnable(GL_LIGHTING); glMatrixMode(GL_PROJECTION); unitQuad(); glDisable(GL_CULL_FACE); },
+         "draw 12, disable b44"},
+        {"a batch with vertices made under clip plane 0 is drawn clipped",
+         [] { unitQuad(); glEnable(GL_CLIP_PLANE0); unitQuad(); glDisable(GL_CLIP_PLANE0); unitQuad(); glEnable(GL_BLEND);
+              unitQuad(); glDisable(GL_BLEND); },
+         "draw clipped 18, enable be2, draw 6, disable be2"},
+        {"reading the error draws what is batched", [] { unitQuad(); glGetError(); }, "draw 6"},
+    };
+    for (const Case& c : cases) {
+        reset();
+        c.calls();
+        EXPECT_EQ(logText(), c.log) << c.name;
+    }
 }
 
 TEST(Gl11Subset, ErrorsAreRecordedOnceAndReadInTurn)

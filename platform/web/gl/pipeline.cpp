@@ -13,6 +13,10 @@
 //      vertex.
 //   4. Each fourth vertex closes a quad, which becomes two triangles of the
 //      same winding, batched until the raster state changes.
+//   5. Clears with nothing drawn and no raster state changed between them are
+//      one clear: the frame's colour and depth clear and the mirror's stencil
+//      clear, with only matrix calls between them, cost one pass over the
+//      buffers instead of two.
 //
 // Against Mesa's llvmpipe the frames differ only on edges: at 400 x 300, 30 to
 // 47 pixels of a frame differ by more than one step of 255 in some channel,
@@ -330,6 +334,15 @@ void glDisable(GLenum cap)
         setCapability(cap, false);
 }
 
+void glClear(GLbitfield mask)
+{
+    if (!inModelPhase())
+        return;
+    if (!gl11.batch.empty())
+        gl11FlushBatch();
+    gl11.pendingClear |= mask;
+}
+
 GLenum glGetError(void)
 {
     gl11FlushBatch();  // a draw still batched may be the one in error
@@ -389,6 +402,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     if (!gl11.inBegin)
         return;
     gl11.quad.push_back(gl11Vertex(x, y, z));
+    gl11.batchClipped = gl11.batchClipped || gl11.clipPlane;
     if (gl11.quad.size() < 4)
         return;
     const Gl11Vertex* q = gl11.quad.data();
@@ -449,8 +463,13 @@ Gl11Vertex gl11Vertex(float x, float y, float z)
 
 void gl11FlushBatch()
 {
+    if (gl11.pendingClear != 0) {
+        rasterClear(gl11.pendingClear);
+        gl11.pendingClear = 0;
+    }
     if (gl11.batch.empty())
         return;
-    rasterDraw(gl11.batch.data(), int(gl11.batch.size()));
+    rasterDraw(gl11.batch.data(), int(gl11.batch.size()), gl11.batchClipped);
     gl11.batch.clear();
+    gl11.batchClipped = false;
 }

@@ -45,6 +45,8 @@ struct Gl11State {
     bool inBegin = false;
     std::vector<Gl11Vertex> quad;    // the vertices of the quad under way
     std::vector<Gl11Vertex> batch;   // triangles not yet handed to the rasteriser
+    bool batchClipped = false;       // made, in part, with clip plane 0 on
+    unsigned pendingClear = 0;       // buffers to clear before the batch is drawn
     unsigned error = 0;
 };
 
@@ -56,14 +58,17 @@ void gl11Reset();
 // What glVertex3f computes for a vertex under the current state.
 Gl11Vertex gl11Vertex(float x, float y, float z);
 
-// Hands the batched triangles to the rasteriser; every call that changes
-// raster state runs it first, so drawing keeps the program's order.
+// Hands the pending clear and the batched triangles to the rasteriser; every
+// call that changes raster state runs it first, so drawing keeps the
+// program's order.
 void gl11FlushBatch();
 
 // Records an error unless one is already waiting to be read, as GL does.
 void gl11Error(unsigned error);
 
 // The raster half, one per build.
-void rasterDraw(const Gl11Vertex* vertices, int count);  // triangles
+void rasterClear(unsigned mask);
+// Triangles; `clipped` when some fragments may lie beyond clip plane 0.
+void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped);
 void rasterEnable(unsigned cap, bool on);
 unsigned rasterError();

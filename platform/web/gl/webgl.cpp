@@ -1,8 +1,11 @@
 // The raster half of the subset over WebGL 1: the triangles the pipeline has
-// lit and transformed are drawn by a shader that only passes them through and
-// drops fragments on the far side of clip plane 0. Depth, stencil, blending,
-// culling, colour mask, viewport and clear go straight to WebGL, after the
-// triangles batched so far, so that drawing keeps the program's order.
+// lit and transformed are drawn by a shader that only passes them through;
+// what was made with clip plane 0 on goes through a second one that also
+// drops fragments on the plane's far side. Keeping the discard out of every
+// other draw lets the rasteriser test depth before it shades. Depth, stencil,
+// blending, culling, colour mask and viewport go straight to WebGL, after the
+// clear and the triangles batched so far, so that drawing keeps the
+// program's order.
 #include "gl11.h"
 #include "pipeline.h"
 
@@ -11,18 +14,38 @@
 #include <cstddef>
 
 static struct {
-    GLuint program = 0;
+    GLuint clipping = 0;
+    GLuint plain = 0;
     GLuint buffer = 0;
+    GLuint current = 0;
 } raster;
 
-static GLuint compile(GLenum type, const char* source)
+static GLuint compile(GLenum type, const char* const* parts, GLsizei count)
 {
     const GLuint shader = emscripten_glCreateShader(type);
-    emscripten_glShaderSource(shader, 1, &source, nullptr);
+    emscripten_glShaderSource(shader, count, parts, nullptr);
     emscripten_glCompileShader(shader);
     GLint ok = 0;
     emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     return ok ? shader : 0;
+}
+
+static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fragmentBody)
+{
+    const char* const fragmentParts[] = {fragmentHead, fragmentBody};
+    const GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, fragmentParts, 2);
+    if (vertexShader == 0 || fragmentShader == 0)
+        return 0;
+    const GLuint program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(program, vertexShader);
+    emscripten_glAttachShader(program, fragmentShader);
+    emscripten_glBindAttribLocation(program, 0, "position");
+    emscripten_glBindAttribLocation(program, 1, "colour");
+    emscripten_glBindAttribLocation(program, 2, "clipDistance");
+    emscripten_glLinkProgram(program);
+    GLint linked = 0;
+    emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked ? program : 0;
 }
 
 bool gl11Start()
@@ -38,7 +61,7 @@ bool gl11Start()
         "  vColour = colour;\n"
         "  vClipDistance = clipDistance;\n"
         "}\n";
-    static const char* fragmentSource =
+    static const char* fragmentHead =
         "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
         "precision highp float;\n"
         "#else\n"
@@ -46,27 +69,22 @@ bool gl11Start()
         "#endif\n"
         "varying vec4 vColour;\n"
         "varying float vClipDistance;\n"
-        "void main() {\n"
+        "void main() {\n";
+    static const char* clippingBody =
         "  if (vClipDistance < 0.0) discard;\n"
         "  gl_FragColor = vColour;\n"
         "}\n";
+    static const char* plainBody =
+        "  gl_FragColor = vColour;\n"
+        "}\n";
 
-    const GLuint vertexShader = compile(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, fragmentSource);
-    if (vertexShader == 0 || fragmentShader == 0)
+    const GLuint vertexShader = compile(GL_VERTEX_SHADER, &vertexSource, 1);
+    raster.clipping = link(vertexShader, fragmentHead, clippingBody);
+    raster.plain = link(vertexShader, fragmentHead, plainBody);
+    if (raster.clipping == 0 || raster.plain == 0)
         return false;
-    raster.program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(raster.program, vertexShader);
-    emscripten_glAttachShader(raster.program, fragmentShader);
-    emscripten_glBindAttribLocation(raster.program, 0, "position");
-    emscripten_glBindAttribLocation(raster.program, 1, "colour");
-    emscripten_glBindAttribLocation(raster.program, 2, "clipDistance");
-    emscripten_glLinkProgram(raster.program);
-    GLint linked = 0;
-    emscripten_glGetProgramiv(raster.program, GL_LINK_STATUS, &linked);
-    if (!linked)
-        return false;
-    emscripten_glUseProgram(raster.program);
+    raster.current = raster.plain;
+    emscripten_glUseProgram(raster.current);
 
     emscripten_glGenBuffers(1, &raster.buffer);
     if (raster.buffer == 0)
@@ -83,8 +101,16 @@ bool gl11Start()
     return emscripten_glGetError() == GL_NO_ERROR;
 }
 
-void rasterDraw(const Gl11Vertex* vertices, int count)
+void rasterClear(unsigned mask)
 {
+    emscripten_glClear(mask);
+}
+
+void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
+{
+    const GLuint program = clipped ? raster.clipping : raster.plain;
+    if (program != raster.current)
+        emscripten_glUseProgram(raster.current = program);
     emscripten_glBufferData(GL_ARRAY_BUFFER, count * sizeof(Gl11Vertex), vertices, GL_STREAM_DRAW);
     emscripten_glDrawArrays(GL_TRIANGLES, 0, count);
 }
@@ -114,12 +140,6 @@ void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
     gl11FlushBatch();
     emscripten_glClearColor(red, green, blue, alpha);
-}
-
-void glClear(GLbitfield mask)
-{
-    gl11FlushBatch();
-    emscripten_glClear(mask);
 }
 
 void glFlush(void)
