@@ -44,6 +44,7 @@ using xsession::sleepSeconds;
 struct Counts {
     long moves = 0, presses = 0, releases = 0, keys = 0, repeats = 0, modifiers = 0, resizes = 0,
          minimises = 0, restores = 0, checkpoints = 0, longestCatchUpMs = 0;
+    long releasesWhileMinimised = 0, modifiersWhileMinimised = 0;  // heard by nobody
     long total() const { return moves + presses + releases + keys + repeats + modifiers + resizes + minimises + restores; }
 };
 
@@ -243,6 +244,8 @@ void button(int b, bool down)
     XTestFakeButtonEvent(storm.display, unsigned(b), down ? True : False, 0);
     storm.buttonDown[b] = down;
     (down ? storm.counts.presses : storm.counts.releases)++;
+    if (!down && storm.minimised)
+        storm.counts.releasesWhileMinimised++;
     flushAndPace();
 }
 
@@ -275,6 +278,8 @@ void modifierSomehow()
     held = !held;
     key(sym, held);
     storm.counts.modifiers++;
+    if (storm.minimised)
+        storm.counts.modifiersWhileMinimised++;
 }
 
 void keySomehow()
@@ -574,6 +579,8 @@ int main(int argc, char** argv)
                 counts.total(), secondsSince(start), counts.moves, counts.presses, counts.releases,
                 counts.keys, counts.repeats, counts.modifiers, counts.resizes, counts.minimises, counts.restores,
                 counts.checkpoints);
+    std::printf("storm: %ld releases and %ld Shift/Ctrl changes while minimised\n", counts.releasesWhileMinimised,
+                counts.modifiersWhileMinimised);
     std::printf("storm: the program caught up with the storm within %.1f s at every checkpoint\n",
                 double(counts.longestCatchUpMs) / 1000.0);
     std::printf("storm: %llu frames: %ld ticks of 0.5 degrees, %ld drag steps, %ld unturned, %ld turned otherwise; "
