@@ -147,18 +147,18 @@ void judgeFrames()
             continue;
         }
         const double y = turned(spin.last.angleY, now.angleY), x = turned(spin.last.angleX, now.angleX);
-        if (y == 0 && x == 0)
+        if (y == 0 && x == 0) {
             spin.unturned++;
-        else if (x == 0 && std::fabs(y - 0.5) < 1e-4)
+        } else if (x == 0 && std::fabs(y - 0.5) < 1e-4) {
             spin.ticks++;
-        else if (wholePixels(y) && wholePixels(x)) {
+        } else if (wholePixels(y) && wholePixels(x)) {
             spin.dragSteps++;
             spin.stepFrom = spin.last;
             spin.stepTo = now;
+        } else if (spin.wrongTurns++ == 0) {
+            fail("expected frame " + std::to_string(spin.judged) + " to turn by a tick's 0.5 degrees, by whole " +
+                 "pixels of a drag or not at all, it turned " + turnText(spin.last, now));
         }
-        else if (spin.wrongTurns++ == 0)
-            fail("expected frame " + std::to_string(spin.judged) + " to turn by a tick's 0.5 degrees or by whole " +
-                 "pixels of a drag, it turned " + turnText(spin.last, now));
         spin.last = now;
     }
     const double seconds = secondsSince(spin.launched);
