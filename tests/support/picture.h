@@ -51,7 +51,6 @@ struct Sample {
 class Model {
 public:
     explicit Model(const Scene& scene);
-    const Scene& scene() const { return scene_; }
     Sample at(int column, int row) const;
     // True when every pixel within `radius` shows the same surfaces, so that
     // edges, where coverage and depth precision decide, are left out.
