@@ -1,0 +1,269 @@
+// The Win32 core on its own, over a stand-in backend with a clock the test
+// moves by hand: the rules that need no real window system (the timer's
+// grid, the tick behind one move, the client-area and key rules, minimising,
+// sent and posted closes, the WGL rules), checked exactly and without
+// sleeping. Real input through the real backends is the whole-program and
+// message-queue tests' part.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "layer.h"
+
+struct BackendWindow {};
+struct BackendContext {};
+
+// The stand-in: a clock, a client size, and what the core asked of it.
+namespace standIn {
+std::uint64_t now = 1000;
+int clientWidth = 200, clientHeight = 100;
+std::vector<int> waits;                // each timeout GetMessageA slept for
+std::vector<std::string> lines;        // failure lines shown
+std::vector<BackendContext*> madeCurrent;
+BackendWindow window;
+}  // namespace standIn
+
+bool backendStart() { return true; }
+std::uint64_t backendNow() { return standIn::now; }
+void backendShowError(const char* line) { standIn::lines.push_back(line); }
+void backendPumpEvents() {}
+// Time passes while the core sleeps; a wait for ever ends the loop instead.
+bool backendWait(int timeoutMs)
+{
+    standIn::waits.push_back(timeoutMs);
+    if (timeoutMs < 0)
+        return false;
+    standIn::now += std::uint64_t(timeoutMs);
+    return true;
+}
+bool backendShowWindow(HWND window, bool)
+{
+    window->native = &standIn::window;
+    return true;
+}
+void backendClientSize(HWND, int* width, int* height)
+{
+    *width = standIn::clientWidth;
+    *height = standIn::clientHeight;
+}
+void backendDestroyWindow(HWND window) { window->native = nullptr; }
+bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR&)
+{
+    window->native = &standIn::window;
+    return true;
+}
+BackendContext* backendCreateContext(HWND) { return new BackendContext; }
+bool backendMakeCurrent(HWND, BackendContext* context)
+{
+    standIn::madeCurrent.push_back(context);
+    return true;
+}
+void backendDeleteContext(BackendContext* context) { delete context; }
+bool backendPresent(HWND) { return true; }
+
+namespace {
+
+std::vector<UINT> sent;
+
+LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    sent.push_back(message);
+    if (message == WM_PAINT)
+        ValidateRect(window, nullptr);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class Core : public ::testing::Test {
+protected:
+    HWND window = nullptr;
+
+    void SetUp() override
+    {
+        standIn::clientWidth = 200;
+        standIn::clientHeight = 100;
+        standIn::waits.clear();
+        standIn::lines.clear();
+        standIn::madeCurrent.clear();
+        layer.errorReported = false;
+        static int made = 0;
+        const std::string name = "core" + std::to_string(made++);
+        WNDCLASSA wc = {};
+        wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = recordingProc;
+        wc.lpszClassName = name.c_str();
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        window = CreateWindowExA(0, name.c_str(), name.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);  // the paint that showing owes
+        sent.clear();
+    }
+
+    void TearDown() override { DestroyWindow(window); }
+
+    MSG next()
+    {
+        MSG msg = {};
+        GetMessageA(&msg, nullptr, 0, 0);
+        return msg;
+    }
+};
+
+// A timer due many periods ago gives one message; the next is due on the
+// timer's own grid, not a period after the late one was handed out.
+TEST_F(Core, MissedPeriodsFoldIntoOneTickAndTheGridHolds)
+{
+    const std::uint64_t start = standIn::now;
+    SetTimer(window, 1, 25, nullptr);
+    standIn::now = start + 25 * 10 + 7;  // ten periods and 7 ms late
+    MSG msg = next();
+    EXPECT_EQ(msg.message, UINT(WM_TIMER)) << "expected the late tick";
+    msg = next();
+    EXPECT_EQ(msg.message, UINT(WM_TIMER)) << "expected the next tick after a sleep";
+    ASSERT_EQ(standIn::waits.size(), 1u) << "expected one sleep between the folded tick and the next";
+    EXPECT_EQ(standIn::waits[0], 25 - 7) << "expected to sleep until the grid point start + 11 x 25";
+    EXPECT_EQ(standIn::now, start + 25 * 11);
+    KillTimer(window, 1);
+}
+
+// Moves that keep coming would keep a due tick waiting for ever in Win32's
+// order; here the tick goes after one move at most.
+TEST_F(Core, ADueTickWaitsBehindOneMoveAtMost)
+{
+    SetTimer(window, 1, 25, nullptr);
+    standIn::now += 30;
+    std::vector<UINT> got;
+    for (int i = 0; i < 3; i++) {
+        inputPointer(window, WM_MOUSEMOVE, 0, 10 + i, 10, DWORD(standIn::now));
+        got.push_back(next().message);
+    }
+    const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_TIMER, WM_MOUSEMOVE};
+    EXPECT_EQ(got, expected) << "expected a move, then the due tick, then the next move";
+    KillTimer(window, 1);
+}
+
+TEST_F(Core, PointerInputCountsOnlyOverTheClientArea)
+{
+    const struct {
+        int x, y;
+        bool seen;
+    } cases[] = {{0, 0, true}, {199, 99, true}, {-1, 0, false}, {0, -1, false}, {200, 50, false}, {50, 100, false}};
+    for (const auto& c : cases) {
+        layer.input.clear();
+        inputPointer(window, WM_LBUTTONDOWN, MK_LBUTTON, c.x, c.y, 0);
+        EXPECT_EQ(layer.input.size(), c.seen ? 1u : 0u)
+            << "press at (" << c.x << ", " << c.y << ") on a 200 x 100 client: expected it "
+            << (c.seen ? "queued" : "dropped");
+        if (c.seen) {
+            EXPECT_EQ(next().lParam, MAKELPARAM(c.x, c.y));
+        }
+    }
+}
+
+// Win32's key messages: Alt combinations and F10 are system keys; lParam
+// carries the repeat count 1, the scan code, and bits 29 (Alt), 30 (was
+// down) and 31 (released).
+TEST_F(Core, KeysBecomeKeyOrSystemKeyMessagesWithTheirStateBits)
+{
+    const struct {
+        WPARAM vk;
+        bool down, repeat, alt;
+        UINT message;
+        DWORD bits;
+    } cases[] = {
+        {VK_LEFT, true, false, false, WM_KEYDOWN, 0x00030001},
+        {VK_LEFT, true, true, false, WM_KEYDOWN, 0x40030001},
+        {VK_LEFT, false, false, false, WM_KEYUP, 0xC0030001},
+        {'A', true, false, true, WM_SYSKEYDOWN, 0x20030001},
+        {VK_F10, true, false, false, WM_SYSKEYDOWN, 0x00030001},
+        {VK_F10, false, false, false, WM_SYSKEYUP, 0xC0030001},
+    };
+    for (const auto& c : cases) {
+        inputKey(window, c.vk, c.down, c.repeat, c.alt, 3, 0);
+        const MSG msg = next();
+        EXPECT_EQ(msg.message, c.message) << "key 0x" << std::hex << c.vk << (c.down ? " down" : " up")
+                                          << (c.repeat ? " repeated" : "") << (c.alt ? " with Alt" : "");
+        EXPECT_EQ(DWORD(msg.lParam), c.bits) << "lParam of key 0x" << std::hex << c.vk;
+        EXPECT_EQ(msg.wParam, c.vk);
+    }
+}
+
+// Minimising is a resize to 0 x 0 with SIZE_MINIMIZED; a minimised window
+// is not painted and takes no pointer input; restoring sends its size again
+// and paints it.
+TEST_F(Core, AMinimisedWindowHasNoClientAreaUntilRestored)
+{
+    windowMinimised(window, true);
+    EXPECT_EQ(sent, std::vector<UINT>{WM_SIZE}) << "expected WM_SIZE sent at once on minimising";
+    RECT r;
+    GetClientRect(window, &r);
+    EXPECT_EQ(r.right, 0);
+    EXPECT_EQ(r.bottom, 0);
+    inputPointer(window, WM_MOUSEMOVE, 0, 5, 5, 0);
+    EXPECT_TRUE(layer.input.empty()) << "expected no pointer input on an empty client area";
+    windowResized(window);
+    EXPECT_EQ(sent, std::vector<UINT>{WM_SIZE}) << "expected a size change while minimised not seen";
+    SetTimer(window, 1, 25, nullptr);
+    standIn::now += 25;
+    EXPECT_EQ(next().message, UINT(WM_TIMER)) << "expected no paint while minimised";
+
+    sent.clear();
+    windowMinimised(window, false);
+    EXPECT_EQ(sent, std::vector<UINT>{WM_SIZE}) << "expected WM_SIZE sent at once on restoring";
+    GetClientRect(window, &r);
+    EXPECT_EQ(r.right, 200);
+    EXPECT_EQ(next().message, UINT(WM_PAINT)) << "expected the restored window painted";
+    KillTimer(window, 1);
+}
+
+TEST_F(Core, CloseRequestsWaitingTogetherAreOneCloseAndItsDefaultDestroys)
+{
+    postClose(window);
+    postClose(window);
+    EXPECT_EQ(layer.posted.size(), 1u) << "expected the second request folded into the first";
+    MSG msg = next();
+    ASSERT_EQ(msg.message, UINT(WM_CLOSE));
+    DispatchMessageA(&msg);
+    EXPECT_EQ(sent, (std::vector<UINT>{WM_CLOSE, WM_DESTROY})) << "expected the default close to destroy";
+    RECT r;
+    EXPECT_FALSE(GetClientRect(window, &r)) << "expected the window gone";
+}
+
+// With no timer and nothing queued GetMessageA would sleep for ever; a
+// backend that cannot wait fails it, and the failure is one line.
+TEST_F(Core, AWaitThatFailsEndsTheLoopWithMinusOne)
+{
+    MSG msg;
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), -1);
+    EXPECT_EQ(standIn::waits, std::vector<int>{-1}) << "expected one wait without a time-out";
+    reportError("first");
+    reportError("second");
+    EXPECT_EQ(standIn::lines, std::vector<std::string>{"tessavor: first"}) << "expected one line per failure";
+}
+
+TEST_F(Core, WglRulesHoldWhateverTheBackend)
+{
+    HDC dc = GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(wglCreateContext(dc), nullptr) << "a context needs a pixel format first";
+    PIXELFORMATDESCRIPTOR pfd = {};
+    pfd.dwFlags = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    ASSERT_EQ(ChoosePixelFormat(dc, &pfd), 1);
+    EXPECT_TRUE(SetPixelFormat(dc, 1, &pfd));
+    EXPECT_FALSE(SetPixelFormat(dc, 1, &pfd)) << "a window's pixel format is set once";
+
+    HGLRC rc = wglCreateContext(dc);
+    ASSERT_NE(rc, nullptr);
+    EXPECT_TRUE(standIn::madeCurrent.empty()) << "wglCreateContext does not make the context current";
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    EXPECT_TRUE(wglDeleteContext(rc));
+    ASSERT_EQ(standIn::madeCurrent.size(), 2u);
+    EXPECT_EQ(standIn::madeCurrent[1], nullptr) << "deleting the current context releases it first";
+}
+
+}  // namespace
