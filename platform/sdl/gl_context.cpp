@@ -52,7 +52,6 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     stencil = std::min(stencil, stencilSetting(stencil));
     SDL_GL_MakeCurrent(window->native->sdl, nullptr);
-    layer.current = nullptr;
     if (stencil < pfd.cStencilBits || depth < pfd.cDepthBits) {
         SDL_GL_DeleteContext(check);
         reportError("SetPixelFormat: the display's OpenGL format has %d stencil bits and a %d-bit depth "

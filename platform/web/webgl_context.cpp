@@ -38,7 +38,6 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
     emscripten_glGetIntegerv(GL_STENCIL_BITS, &stencil);
     emscripten_glGetIntegerv(GL_DEPTH_BITS, &depth);
     emscripten_webgl_make_context_current(0);
-    layer.current = nullptr;
     if (stencil < pfd.cStencilBits || depth < pfd.cDepthBits) {
         emscripten_webgl_destroy_context(gl);
         reportError("SetPixelFormat: the browser's WebGL has %d stencil and %d depth bits, not the %d and %d "

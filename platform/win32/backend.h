@@ -31,7 +31,8 @@ void backendClientSize(HWND window, int* width, int* height);
 void backendDestroyWindow(HWND window);
 
 // The window's pixel format, set once: true when what the window system
-// gives has at least the depth and stencil bits asked for.
+// gives has at least the depth and stencil bits asked for. It may leave no
+// context current.
 bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd);
 BackendContext* backendCreateContext(HWND window);
 // A null context releases the current one.

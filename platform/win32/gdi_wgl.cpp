@@ -33,7 +33,11 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd)
     // A window's pixel format is set once.
     if (dc->pixelFormat != 0)
         return FALSE;
-    if (!backendSetPixelFormat(window, *pfd))
+    // A backend learns what a format really has from a context it makes
+    // current for the check, so no context is current afterwards.
+    const bool set = backendSetPixelFormat(window, *pfd);
+    layer.current = nullptr;
+    if (!set)
         return FALSE;
     dc->pixelFormat = format;
     dc->pfd = *pfd;
