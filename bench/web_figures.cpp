@@ -100,9 +100,12 @@ int main(int argc, char** argv)
                     t.size() > 1 ? (t.size() - 1) * 1000 / (t.back() - t.front()) : 0.0, gap,
                     (cpu1 - cpu0) / ((end - start) / 1000));
     } else if (mode == "shot" && argc > 3) {
+        // What the page shows: every element's box together, from the top left.
         const devtools::Json box = devtools::evaluate(
-            "(() => { const r = document.documentElement.getBoundingClientRect();"
-            " return [Math.ceil(r.width), Math.ceil(r.height)]; })()");
+            "(() => { let w = 1, h = 1; for (const e of document.body.querySelectorAll('*')) {"
+            " const r = e.getBoundingClientRect(); if (r.width && r.height) {"
+            " w = Math.max(w, r.right); h = Math.max(h, r.bottom); } }"
+            " return [Math.ceil(w), Math.ceil(h)]; })()");
         std::vector<unsigned char> png;
         devtools::screenshot(0, 0, box[0].get<int>(), box[1].get<int>(), &png);
         std::ofstream out(argv[3], std::ios::binary);

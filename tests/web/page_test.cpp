@@ -238,13 +238,25 @@ TEST_F(Page, ResizingKeepsTheHorizontalExtent)
     }
 }
 
-TEST(PageWithoutWebGL, SaysSoOnThePage)
+// The page names the failure line's element "failure" and the canvas's
+// holder "client".
+TEST(PageWithoutWebGL, SaysSoInOneLineInPlaceOfTheCanvas)
 {
     ASSERT_EQ(web::open(false), "") << "expected the page open in Chromium";
-    const bool shown = devtools::waitFor("/WebGL/.test(document.body.innerText)", 60);
-    const devtools::Json text = devtools::evaluate("document.body.innerText");
+    const bool shown = devtools::waitFor("!document.getElementById('failure').hidden", 60);
+    const devtools::Json page = devtools::evaluate(
+        "[document.getElementById('failure').textContent, document.getElementById('client').hidden]");
+    const std::vector<std::string> console = devtools::problems();
+    const int frames = devtools::framesDrawn();
     web::close();
-    EXPECT_TRUE(shown) << "expected a line naming WebGL on the page; it says: " << text;
+    ASSERT_TRUE(shown) << "expected the failure line shown";
+    const std::string line = page[0];
+    EXPECT_NE(line.find("WebGL"), std::string::npos) << "expected WebGL named; the line: " << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "expected one line: " << line;
+    EXPECT_EQ(page[1], true) << "expected the canvas gone, not left blank";
+    EXPECT_EQ(frames, 0) << "frames started";
+    ASSERT_EQ(console.size(), 1u) << "expected the line once on the console, as an error";
+    EXPECT_EQ(console[0], "console error: " + line);
 }
 
 }  // namespace
