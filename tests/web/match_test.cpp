@@ -68,11 +68,13 @@ void store(const picture::Scene& s, int downSteps)
 }
 
 // The page's picture of the state it is in now against the desktop's frame
-// of the same state; the state's turn, exact, in `turned`.
-void expectSameFrame(const char* name, double tilt, int downSteps, double* turned)
+// of the same state; the state's turn, exact, in `turned`, and when on the
+// page's clock the picture was asked for in `taken`.
+void expectSameFrame(const char* name, double tilt, int downSteps, double* turned, double* taken)
 {
     SCOPED_TRACE(name);
     ASSERT_TRUE(web::waitFrames(2)) << "expected the page to go on drawing";
+    *taken = devtools::pageNow();
     const picture::Shot shot = web::shot();
     ASSERT_EQ(shot.width, 800) << "expected a picture of the whole canvas";
     picture::Scene s;
@@ -124,24 +126,26 @@ TEST(PageAndDesktop, DrawTheSameStatesAlikeExceptOnEdges)
     ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
     ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
 
-    double turn = 0;
-    ASSERT_NO_FATAL_FAILURE(expectSameFrame("as it starts", 30, 0, &turn));
+    double turn = 0, taken = 0;
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("as it starts", 30, 0, &turn, &taken));
 
-    // On to a turn near 180, with the floor seen from below, in steps of 10
-    // degrees; 0.2 degrees a pixel.
-    const int step = int(std::clamp(std::round((180 - std::fmod(turn, 360)) / 10), -15.0, 15.0)) * 5;
+    // On to a turn near 180, where the floor is seen from below for 90
+    // degrees either way: the spin since the picture at 20 degrees a second
+    // (fewer when ticks come late), 0.2 degrees a pixel, in steps of 10.
+    const double now = std::fmod(turn + 20 * (devtools::pageNow() - taken) / 1000, 360);
+    const int step = int(std::clamp(std::round((180 - now) / 10), -15.0, 15.0)) * 5;
     ASSERT_NO_FATAL_FAILURE(drag(step > 0 ? 25 : 775, 300, step, 0));
-    ASSERT_NO_FATAL_FAILURE(expectSameFrame("seen from below", 30, 0, &turn));
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("seen from below", 30, 0, &turn, &taken));
     picture::Scene below;
     below.view.angleY = turn;
     EXPECT_LT(scene::cameraInScene(below.view).y, 0) << "expected the floor seen from below at a turn of " << turn;
 
     // Back again and 50 pixels down: 10 degrees more tilt.
     ASSERT_NO_FATAL_FAILURE(drag(step > 0 ? 775 : 25, 250, -step, 5));
-    ASSERT_NO_FATAL_FAILURE(expectSameFrame("tilted", 40, 0, &turn));
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("tilted", 40, 0, &turn, &taken));
 
     ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
-    ASSERT_NO_FATAL_FAILURE(expectSameFrame("cube one step down", 40, 1, &turn));
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("cube one step down", 40, 1, &turn, &taken));
 
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;

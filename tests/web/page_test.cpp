@@ -18,10 +18,13 @@ using devtools::right;
 // outlines, and the cube moved by half its size misses a few in a hundred.
 const double fits = 0.995;
 
-// A picture, the page's clock when it was taken, and the turn that fits it.
+// A picture, when on the page's clock the frame it shows may have been
+// drawn, and the turn that fits it. A screenshot can take long on a busy
+// machine, and the browser may still show the frame before the one last
+// started when it is asked.
 struct Look {
     Shot shot;
-    double taken = 0;  // ms
+    double from = 0, to = 0;  // ms
     Fit fit;
 };
 
@@ -60,8 +63,9 @@ protected:
     {
         EXPECT_TRUE(web::waitFrames(2)) << "expected the page to go on drawing";
         Look l;
-        l.taken = devtools::pageNow();
+        l.from = devtools::pageNow() - 50;
         l.shot = web::shot();
+        l.to = devtools::pageNow();
         EXPECT_EQ(l.shot.width, client.width) << "expected a picture of the whole canvas";
         return l;
     }
@@ -98,7 +102,7 @@ protected:
     void expectTurn(const Look& before, const Look& after, double extra, const std::string& what)
     {
         const double turned = turn(before.fit.angleY, after.fit.angleY);
-        const double seconds = (after.taken - before.taken) / 1000;
+        const double seconds = (after.to - before.from) / 1000;
         EXPECT_GE(turned, extra - 0.6) << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY;
         EXPECT_LE(turned, extra + 20 * seconds + 1)
             << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY << " in " << seconds << " s";
@@ -129,9 +133,10 @@ TEST_F(Page, ShowsTheMirroredSceneFromTheFirstFrameAndSpins)
 
     // The first frames: the turn starts at 30 and only the spin moves it on.
     Look first;
-    first.taken = devtools::frameTimes().at(0);
+    first.from = devtools::frameTimes().at(0);
     first.shot = web::shot();
-    const double since = (devtools::pageNow() - first.taken) / 1000;
+    first.to = devtools::pageNow();
+    const double since = (first.to - first.from) / 1000;
     first.fit = fitSpin(first.shot, initialScene(), 30, 20 * since + 1);
     EXPECT_GE(first.fit.verdict.agreement(), fits) << "first picture: expected the initial scene at a turn between 30 and "
                                          << 30 + 20 * since + 1 << "; best turn " << first.fit.angleY << " fits "
