@@ -95,6 +95,7 @@ BENCHMARK(frameCost)
 BENCHMARK(frameCost)
     ->ArgNames({"w", "h", "pace_ms"})
     ->Args({800, 600, 25})
+    ->Args({1920, 1080, 25})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(150);
