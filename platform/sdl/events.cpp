@@ -97,7 +97,8 @@ static void translateWindowEvent(const SDL_WindowEvent& e)
         sdlBackend.mouseButtons = SDL_GetGlobalMouseState(nullptr, nullptr);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        keepMinimumSize(sdlWindow(window));
+        if (!window->minimised)
+            keepMinimumSize(sdlWindow(window));
         windowResized(window);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
