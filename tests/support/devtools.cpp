@@ -112,12 +112,16 @@ bool readMessage(Json* message, double seconds)
             browser.received.erase(0, end + 1);
             return !message->is_discarded();
         }
-        const double left = seconds - secondsSince(start);
-        if (left <= 0 || browser.fromBrowser < 0)
+        if (browser.fromBrowser < 0)
             return false;
+        // With no time left, still take what has already arrived.
+        const double left = seconds - secondsSince(start);
         pollfd p{browser.fromBrowser, POLLIN, 0};
-        if (poll(&p, 1, int(left * 1000) + 1) <= 0)
+        if (poll(&p, 1, left > 0 ? int(left * 1000) + 1 : 0) <= 0) {
+            if (left <= 0)
+                return false;
             continue;
+        }
         char chunk[65536];
         const ssize_t n = read(browser.fromBrowser, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
