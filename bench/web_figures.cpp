@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,13 +24,16 @@
 
 namespace {
 
-// User and system CPU seconds of every live process in the browser's group.
-double browserCpu()
+// User and system CPU seconds of every live process in the browser's group,
+// by the kind of process its command line names (--type=renderer,
+// gpu-process, ...; the browser itself names none).
+std::map<std::string, double> browserCpu()
 {
-    double ticks = 0;
+    std::map<std::string, double> seconds;
     DIR* proc = opendir("/proc");
     while (dirent* e = proc ? readdir(proc) : nullptr) {
-        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+        const std::string dir = std::string("/proc/") + e->d_name;
+        std::ifstream in(dir + "/stat");
         std::string all;
         if (!std::getline(in, all))
             continue;
@@ -37,13 +42,27 @@ double browserCpu()
         std::string f[13];
         for (std::string& v : f)
             rest >> v;
-        long group = std::atol(f[2].c_str()), user = std::atol(f[11].c_str()), system = std::atol(f[12].c_str());
-        if (group == devtools::browserProcess())
-            ticks += double(user + system);
+        if (std::atol(f[2].c_str()) != devtools::browserProcess())
+            continue;
+        // Chromium rewrites its helpers' command lines as one line of words.
+        std::ifstream cmdline(dir + "/cmdline");
+        std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>()), kind = "browser";
+        const size_t type = line.find("--type=");
+        if (type != std::string::npos)
+            kind = line.substr(type + 7, line.find_first_of(std::string(" \0", 2), type) - type - 7);
+        seconds[kind] += double(std::atol(f[11].c_str()) + std::atol(f[12].c_str())) / double(sysconf(_SC_CLK_TCK));
     }
     if (proc)
         closedir(proc);
-    return ticks / double(sysconf(_SC_CLK_TCK));
+    return seconds;
+}
+
+double total(const std::map<std::string, double>& seconds)
+{
+    double sum = 0;
+    for (const auto& k : seconds)
+        sum += k.second;
+    return sum;
 }
 
 int fail(const std::string& what)
@@ -87,9 +106,11 @@ int main(int argc, char** argv)
         // Past the start-up, then the measured stretch.
         devtools::waitFor("performance.now() > " + std::to_string(devtools::frameTimes().at(0) + 2000), 30);
         const int from = devtools::framesDrawn();
-        const double cpu0 = browserCpu(), start = devtools::pageNow();
+        const std::map<std::string, double> cpu0 = browserCpu();
+        const double start = devtools::pageNow();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const double cpu1 = browserCpu(), end = devtools::pageNow();
+        const std::map<std::string, double> cpu1 = browserCpu();
+        const double end = devtools::pageNow();
         std::vector<double> t = devtools::frameTimes(from);
         while (!t.empty() && t.back() > end)
             t.pop_back();
@@ -98,7 +119,12 @@ int main(int argc, char** argv)
             gap = std::max(gap, t[i] - t[i - 1]);
         std::printf("frames %zu\nfps %.3f\nlargest_gap_ms %.1f\ncpu_per_s %.4f\n", t.size(),
                     t.size() > 1 ? (t.size() - 1) * 1000 / (t.back() - t.front()) : 0.0, gap,
-                    (cpu1 - cpu0) / ((end - start) / 1000));
+                    (total(cpu1) - total(cpu0)) / ((end - start) / 1000));
+        for (const auto& k : cpu1) {
+            const auto before = cpu0.find(k.first);
+            std::printf("cpu_per_s_%s %.4f\n", k.first.c_str(),
+                        (k.second - (before == cpu0.end() ? 0 : before->second)) / ((end - start) / 1000));
+        }
     } else if (mode == "shot" && argc > 3) {
         // What the page shows: every element's box together, from the top left.
         const devtools::Json box = devtools::evaluate(
