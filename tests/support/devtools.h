@@ -79,8 +79,8 @@ bool setViewport(int width, int height);
 // The browser's own PNG goes to `png` when given.
 xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* png = nullptr);
 
-// Serves the files of a folder on 127.0.0.1 on a free port (web_server.cpp); the address,
-// "http://127.0.0.1:PORT/", or empty when it could not listen.
+// Serves the files of a folder on 127.0.0.1 on a free port (web_server.cpp);
+// the address, "http://127.0.0.1:PORT/", or empty when it could not listen.
 std::string serveFolder(const std::string& folder);
 
 }  // namespace devtools
