@@ -28,10 +28,11 @@ std::string lines(const std::string& text) { return "stderr was:\n" + text; }
 
 std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
-// A picture, when it was taken, and the turn that fits it.
+// A picture, when it was taken, a time before which its frame was not yet
+// shown, and the turn that fits it.
 struct Look {
     Shot shot;
-    Clock::time_point taken;
+    Clock::time_point taken, shownAfter;
     Fit fit;
 };
 
@@ -76,7 +77,7 @@ protected:
     // been drawn.
     void take(Look& l, const char* what)
     {
-        l.shot = nextFrames(client.window, 2, 30, &client);
+        l.shot = nextFrames(client.window, 2, 30, &client, &l.shownAfter);
         l.taken = Clock::now();
         ASSERT_FALSE(l.shot.empty()) << what << ": expected new frames in the window within 30 s";
     }
@@ -111,11 +112,11 @@ protected:
     }
 
     // Between two looks the scene turned by `extra` beyond the spin, which
-    // adds at most what the time between them allows.
+    // adds at most what the time between their frames allows.
     void expectTurn(const Look& before, const Look& after, double extra, const char* what)
     {
         const double turned = turn(before.fit.angleY, after.fit.angleY);
-        const double seconds = std::chrono::duration<double>(after.taken - before.taken).count();
+        const double seconds = std::chrono::duration<double>(after.taken - before.shownAfter).count();
         EXPECT_GE(turned, extra - 0.6) << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY;
         EXPECT_LE(turned, extra + mostSpin(seconds))
             << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY << " in " << seconds << " s";
@@ -190,7 +191,7 @@ TEST_F(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
     ASSERT_NO_FATAL_FAILURE(look(first, initialScene(), "first picture"));
     // It starts at a turn of 30 and only spins on from there.
     Look start;
-    start.taken = launched;
+    start.taken = start.shownAfter = launched;
     start.fit.angleY = 30;
     expectTurn(start, first, 0, "since the start");
 
@@ -281,7 +282,7 @@ TEST_F(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
     // is found from the picture, at turns the time since allows.
     ASSERT_TRUE(xdotool({"keydown", "Left", "sleep", "1", "keyup", "Left"}));
     ASSERT_NO_FATAL_FAILURE(take(held, "after holding Left"));
-    const double seconds = std::chrono::duration<double>(held.taken - after.taken).count();
+    const double seconds = std::chrono::duration<double>(held.taken - after.shownAfter).count();
     int steps = 0;
     double best = 0;
     for (int n = 1; n <= 40; n++) {

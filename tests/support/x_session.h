@@ -96,8 +96,10 @@ Shot grab(const Geometry& g);
 // its place and size: a frame drawn after the call began shows whatever
 // reached the program before it, and the second one after is surely such a
 // frame. All-black pictures, as before the first frame, do not count. The
-// geometry it was read at goes to `where`; empty after `seconds`.
-Shot nextFrames(unsigned long window, int frames, double seconds, Geometry* where = nullptr);
+// geometry it was read at goes to `where`, and to `shownAfter` a time before
+// which the frame it shows was not yet on the screen; empty after `seconds`.
+Shot nextFrames(unsigned long window, int frames, double seconds, Geometry* where = nullptr,
+                Clock::time_point* shownAfter = nullptr);
 
 // The close box's request: WM_PROTOCOLS / WM_DELETE_WINDOW to the window.
 bool requestClose(unsigned long window);
