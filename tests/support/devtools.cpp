@@ -166,14 +166,7 @@ pid_t spawnBrowser(const std::vector<std::string>& argv, int readEnd, int writeE
     // with the test, were the test to die first.
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
-    sigprocmask(SIG_SETMASK, &noneBlocked, nullptr);
-    const int null = open("/dev/null", O_RDWR);
-    const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(err, 2);
+    xsession::detachStandardFiles(stderrPath.c_str());
     // The protocol's fixed descriptors; moved out of the way first so that
     // neither dup2 overwrites the other end.
     const int r = fcntl(readEnd, F_DUPFD, 10), w = fcntl(writeEnd, F_DUPFD, 10);
@@ -181,12 +174,7 @@ pid_t spawnBrowser(const std::vector<std::string>& argv, int readEnd, int writeE
     dup2(w, 4);
     for (int fd = 5; fd < 1024; fd++)
         close(fd);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    xsession::execCommand(argv);
 }
 
 std::string tail(const std::string& path)

@@ -42,16 +42,9 @@ pid_t spawn(const std::vector<std::string>& argv, const char* stderrPath, int ke
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT})
         signal(s, SIG_DFL);
-    const int null = open("/dev/null", O_RDWR);
-    const int err = open(stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(err, 2);
+    detachStandardFiles(stderrPath);
     for (int fd = 3; fd < 256; fd++)
         if (fd != keepFd)
             close(fd);
@@ -63,12 +56,7 @@ pid_t spawn(const std::vector<std::string>& argv, const char* stderrPath, int ke
         else
             setenv(name.c_str(), value.c_str(), 1);
     }
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    execCommand(argv);
 }
 
 void stop(pid_t& pid)
@@ -132,6 +120,28 @@ template <typename Wanted> Window search(Window w, const Wanted& wanted)
 }
 
 }  // namespace
+
+void detachStandardFiles(const char* stderrPath)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int null = open("/dev/null", O_RDWR);
+    const int err = open(stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err, 2);
+}
+
+void execCommand(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 

@@ -38,6 +38,13 @@ void killServer();
 // The test's connection to its server, for requests of its own.
 _XDisplay* display();
 
+// For a child just forked: every signal unblocked, standard input and
+// output on /dev/null, standard error into `stderrPath`.
+void detachStandardFiles(const char* stderrPath);
+// Then the command in the child's place, its first word looked up in PATH;
+// exit code 127 when it cannot be run.
+[[noreturn]] void execCommand(const std::vector<std::string>& argv);
+
 // Runs a command to its end with the test's environment; its exit code.
 int run(const std::vector<std::string>& argv);
 // xdotool with these arguments; true when it succeeded. On return the
