@@ -48,14 +48,7 @@ inline Mat4 translate(double x, double y, double z)
     return r;
 }
 
-inline Mat4 scale(double x, double y, double z)
-{
-    Mat4 r = Mat4::identity();
-    r.at(0, 0) = x;
-    r.at(1, 1) = y;
-    r.at(2, 2) = z;
-    return r;
-}
+inline Mat4 scale(double x, double y, double z) { return {{x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}}; }
 
 // Rotation by `degrees` about the axis (x, y, z), right-handed.
 inline Mat4 rotate(double degrees, double x, double y, double z)
