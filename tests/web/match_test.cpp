@@ -73,16 +73,26 @@ void store(const picture::Scene& s, int downSteps)
 void expectSameFrame(const char* name, double tilt, int downSteps, double* turned, double* taken)
 {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(web::waitFrames(2)) << "expected the page to go on drawing";
-    *taken = devtools::pageNow();
-    const picture::Shot shot = web::shot();
-    ASSERT_EQ(shot.width, 800) << "expected a picture of the whole canvas";
     picture::Scene s;
     s.view.angleX = tilt;
     s.cubeY = downSteps ? 0.8 : 0.9;
-    const picture::Fit fit = picture::fitSpin(shot, s);
-    ASSERT_GE(fit.verdict.agreement(), 0.99) << "expected the page's picture to fit the scene at some turn; best "
-                                             << fit.angleY << " fits " << fit.verdict.agreement();
+    picture::Shot shot;
+    picture::Fit fit;
+    // Seen edge on, the floor is a sliver thinner than a pixel, all edge:
+    // the spin is left to turn it away (20 degrees a second) before the
+    // picture counts.
+    for (int tries = 0;; tries++) {
+        ASSERT_TRUE(web::waitFrames(tries ? 20 : 2)) << "expected the page to go on drawing";
+        *taken = devtools::pageNow();
+        shot = web::shot();
+        ASSERT_EQ(shot.width, 800) << "expected a picture of the whole canvas";
+        fit = picture::fitSpin(shot, s);
+        ASSERT_GE(fit.verdict.agreement(), 0.99) << "expected the page's picture to fit the scene at some turn; best "
+                                                 << fit.angleY << " fits " << fit.verdict.agreement();
+        s.view.angleY = fit.angleY;
+        if (std::abs(scene::cameraInScene(s.view).y) > 1 || tries == 5)
+            break;
+    }
     // The turn on its grid, and the grid points beside it in case the fit
     // fell between two: the desktop's frame closest to the page's.
     Difference best;
