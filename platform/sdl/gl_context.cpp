@@ -38,7 +38,7 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
     if (sdlWindow(window))
         SDL_DestroyWindow(sdlWindow(window));
     if (!makeSdlWindow(window, SDL_WINDOW_OPENGL)) {
-        reportError("SetPixelFormat: no OpenGL window with a %d-bit depth buffer and %d stencil bits: %s",
+        reportError("SetPixelFormat: no OpenGL window with a %d-bit depth buffer and a %d-bit stencil buffer: %s",
                     pfd.cDepthBits, pfd.cStencilBits, SDL_GetError());
         return false;
     }
@@ -54,9 +54,9 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
     SDL_GL_MakeCurrent(window->native->sdl, nullptr);
     if (stencil < pfd.cStencilBits || depth < pfd.cDepthBits) {
         SDL_GL_DeleteContext(check);
-        reportError("SetPixelFormat: the display's OpenGL format has %d stencil bits and a %d-bit depth "
-                    "buffer, not the %d and %d bits asked for",
-                    stencil, depth, pfd.cStencilBits, pfd.cDepthBits);
+        reportError("SetPixelFormat: the display's OpenGL format has a %d-bit depth buffer and a %d-bit "
+                    "stencil buffer, where %d and %d bits were asked for",
+                    depth, stencil, pfd.cDepthBits, pfd.cStencilBits);
         return false;
     }
     window->native->spare = check;
