@@ -133,6 +133,7 @@ void drag(int fromX, int fromY, int stepX, int stepY)
 TEST(PageAndDesktop, DrawTheSameStatesAlikeExceptOnEdges)
 {
     ASSERT_TRUE(glwin::open(800, 600)) << "expected a GL window on the display";
+    const web::Session session;
     ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
     ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
 
@@ -159,7 +160,6 @@ TEST(PageAndDesktop, DrawTheSameStatesAlikeExceptOnEdges)
 
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;
-    web::close();
     glwin::close();
 }
 

@@ -16,6 +16,10 @@ using devtools::Button;
 // Empty on success, otherwise what failed.
 std::string open(bool webgl = true);
 void close();
+// Closes the browser when the test ends, however it ends.
+struct Session {
+    ~Session() { close(); }
+};
 
 // The canvas's place in the viewport and its drawing buffer's size, which is
 // the client size the program sees.

@@ -247,13 +247,13 @@ TEST_F(Page, ResizingKeepsTheHorizontalExtent)
 // holder "client".
 TEST(PageWithoutWebGL, SaysSoInOneLineInPlaceOfTheCanvas)
 {
+    const web::Session session;
     ASSERT_EQ(web::open(false), "") << "expected the page open in Chromium";
     const bool shown = devtools::waitFor("!document.getElementById('failure').hidden", 60);
     const devtools::Json page = devtools::evaluate(
         "[document.getElementById('failure').textContent, document.getElementById('client').hidden]");
     const std::vector<std::string> console = devtools::problems();
     const int frames = devtools::framesDrawn();
-    web::close();
     ASSERT_TRUE(shown) << "expected the failure line shown";
     const std::string line = page[0];
     EXPECT_NE(line.find("WebGL"), std::string::npos) << "expected WebGL named; the line: " << line;

@@ -39,6 +39,7 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
 {
     const unsigned seed = envNumber("STORM_SEED", 20261222), events = envNumber("STORM_EVENTS", 3000);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(events) + " events");
+    const web::Session session;
     ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
     ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
     const web::Canvas start = web::canvas();
@@ -125,7 +126,6 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
                 hidden, worstBurst, resized);
     EXPECT_GT(hidden, 0) << "expected the storm to hide the page at least once";
     EXPECT_GT(resized, 0) << "expected the storm to resize the canvas";
-    web::close();
 }
 
 }  // namespace
