@@ -12,9 +12,10 @@ import time
 import states
 import trace_frames
 
-# How far behind the target the drag aims, in degrees: 60 ticks, 1.5 s at the
-# timer's pace. The trace is written in blocks and so read some ticks late,
-# and the drag must land before the spin passes the target.
+# How far behind the target the first drag aims, in degrees: 60 ticks, 1.5 s
+# at the timer's pace. The trace is written in blocks and so read some ticks
+# late, and the drag must land before the spin passes the target; a loaded
+# machine reads it later still, so each new attempt aims twice as far behind.
 LEAD = 30.0
 # Degrees one drag may turn: 750 px of the 800 px wide client.
 MOST_PER_DRAG = 150
@@ -83,14 +84,15 @@ def main(binary, trace, state):
             since = now.swap + 1
             angle = now.record()["angleY"]
             # Aim a little behind the target, so that the spin itself reaches it.
-            ahead = (want["record"]["angleY"] - angle - LEAD) % 360.0
+            lead = LEAD * 2 ** attempt
+            ahead = (want["record"]["angleY"] - angle - lead) % 360.0
             degrees = math.floor(ahead if ahead <= 180 else ahead - 360.0)
             drag(window, degrees)
 
             # Wait in frames, not seconds: a loaded machine draws the ticks
             # late, but every tick still turns by 0.5 degrees, so the target
-            # comes within LEAD / 0.5 ticks of the drag or has been passed.
-            enough = int(2 * LEAD / 0.5) + 100
+            # comes within lead / 0.5 ticks of the drag or has been passed.
+            enough = int(2 * lead / 0.5) + 100
             deadline = time.monotonic() + 120
             while time.monotonic() < deadline:
                 frames = trace_frames.frames(trace, since)
