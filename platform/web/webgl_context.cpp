@@ -3,6 +3,8 @@
 
 #include <webgl/webgl1.h>
 
+#include <GL/gl.h>
+
 #include "gl11.h"
 
 static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext(const PIXELFORMATDESCRIPTOR& pfd)
@@ -87,7 +89,11 @@ void backendDeleteContext(BackendContext* context)
 
 // The browser shows the drawing buffer once the page's code yields to it,
 // which GetMessageA does whenever it waits.
+// SwapBuffers flushes first, as on Windows, so a frame that ends on a draw
+// still batched in the subset shows that draw; the browser then composites
+// the canvas when the loop next yields.
 bool backendPresent(HWND)
 {
+    glFlush();
     return true;
 }
