@@ -104,6 +104,9 @@ TEST(DesktopBackend, RasteriserThreadsFollowTheScreenUnlessTheUserSetThem)
         Program program = launch(TESSAVOR_EXE, {c.setting ? c.setting : "LP_NUM_THREADS="});
         const unsigned long window = findWindow("Tessavor", 30);
         ASSERT_NE(window, 0ul) << what << ": expected the window; stderr: " << stderrText(program);
+        // A rasteriser thread takes its name when it first runs, and every
+        // one of them runs for a frame: count them after one.
+        ASSERT_FALSE(nextFrames(window, 1, 30).empty()) << what << ": expected a frame";
         const int threads = rasteriserThreads(program.pid);
         if (c.threads < 0)
             EXPECT_GT(threads, 0) << what << ": expected llvmpipe's own rasteriser threads";
