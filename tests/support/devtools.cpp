@@ -265,11 +265,15 @@ std::string startBrowser(const BrowserOptions& o)
         return "cannot attach to the page: " + error;
     }
     browser.session = attached["sessionId"];
+    // Each call clears the error it is given: stop at the first refusal, or a
+    // domain that never came up would leave the console unwatched, silently.
     for (const char* domain : {"Page.enable", "Runtime.enable", "Log.enable"})
-        call(domain, Json::object(), &error);
-    call("Page.addScriptToEvaluateOnNewDocument", {{"source", frameLogScript}}, &error);
+        if (error.empty())
+            call(domain, Json::object(), &error);
     if (error.empty())
-        setViewport(o.width, o.height);
+        call("Page.addScriptToEvaluateOnNewDocument", {{"source", frameLogScript}}, &error);
+    if (error.empty() && !setViewport(o.width, o.height))
+        error = "Emulation.setDeviceMetricsOverride failed";
     if (!error.empty()) {
         stopBrowser();
         return "the page refuses the set-up: " + error;
