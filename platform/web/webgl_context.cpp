@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "gl11.h"
+#include "webgl11.h"
 
 static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext(const PIXELFORMATDESCRIPTOR& pfd)
 {

@@ -50,6 +50,42 @@ void rasterEnable(unsigned cap, bool on)
     rasterLog.push_back({on ? "enable" : "disable", int(cap)});
 }
 
+// The other state calls are logged by name, with their first argument.
+void rasterViewport(int x, int, int, int)
+{
+    rasterLog.push_back({"viewport", x});
+}
+
+void rasterClearColor(float red, float, float, float)
+{
+    rasterLog.push_back({"clearColor", int(red)});
+}
+
+void rasterColorMask(bool red, bool, bool, bool)
+{
+    rasterLog.push_back({"colorMask", int(red)});
+}
+
+void rasterStencilFunc(unsigned func, int, unsigned)
+{
+    rasterLog.push_back({"stencilFunc", int(func)});
+}
+
+void rasterStencilOp(unsigned fail, unsigned, unsigned)
+{
+    rasterLog.push_back({"stencilOp", int(fail)});
+}
+
+void rasterBlendFunc(unsigned sfactor, unsigned)
+{
+    rasterLog.push_back({"blendFunc", int(sfactor)});
+}
+
+void rasterGetIntegerv(unsigned, int* params)
+{
+    *params = 8;
+}
+
 unsigned rasterError()
 {
     const unsigned error = rasterPendingError;
@@ -363,6 +399,52 @@ TEST(Gl11Subset, ClearsAndDrawsReachTheRasteriserInTheProgramsOrder)
         c.calls();
         EXPECT_EQ(logText(), c.log) << c.name;
     }
+}
+
+TEST(Gl11Subset, EveryRasterStateCallDrawsWhatCameBeforeIt)
+{
+    struct Case {
+        const char* name;
+        void (*call)();
+        const char* log;  // what the call itself hands the rasteriser
+    } cases[] = {
+        {"glEnable", [] { glEnable(GL_DEPTH_TEST); }, "enable b71"},
+        {"glDisable", [] { glDisable(GL_CULL_FACE); }, "disable b44"},
+        {"glViewport", [] { glViewport(7, 0, 400, 300); }, "viewport 7"},
+        {"glClearColor", [] { glClearColor(1, 0, 0, 0); }, "clearColor 1"},
+        {"glColorMask", [] { glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE); }, "colorMask 0"},
+        {"glStencilFunc", [] { glStencilFunc(GL_EQUAL, 1, 1); }, "stencilFunc 202"},
+        {"glStencilOp", [] { glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE); }, "stencilOp 1e01"},
+        {"glBlendFunc", [] { glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }, "blendFunc 302"},
+        // No WebGL flush(): the browser submits when the page yields.
+        {"glFlush", [] { glFlush(); }, ""},
+        {"glGetError", [] { glGetError(); }, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string own = c.log;
+        reset();
+        glClear(GL_COLOR_BUFFER_BIT);
+        c.call();
+        EXPECT_EQ(logText(), "clear 4000" + (own.empty() ? "" : ", " + own)) << c.name << " after a clear";
+
+        reset();
+        glClear(GL_COLOR_BUFFER_BIT);
+        unitQuad();
+        c.call();
+        EXPECT_EQ(logText(), "clear 4000, draw 6" + (own.empty() ? "" : ", " + own)) << c.name << " after a draw";
+
+        reset();
+        glBegin(GL_QUADS);
+        c.call();
+        glEnd();
+        if (std::string(c.name) != "glGetError") {
+            EXPECT_EQ(logText(), "") << c.name << " inside glBegin/glEnd changes nothing";
+            EXPECT_EQ(glGetError(), GLenum(GL_INVALID_OPERATION)) << c.name << " inside glBegin/glEnd";
+        }
+    }
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    EXPECT_EQ(bits, 8) << "a query is the rasteriser's";
 }
 
 TEST(Gl11Subset, ErrorsAreRecordedOnceAndReadInTurn)

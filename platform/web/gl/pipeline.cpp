@@ -12,7 +12,9 @@
 //   3. Its distance to clip plane 0 is the eye-space plane times the eye-space
 //      vertex.
 //   4. Each fourth vertex closes a quad, which becomes two triangles of the
-//      same winding, batched until the raster state changes.
+//      same winding, batched until the raster state changes: depth, stencil,
+//      blending, culling, colour mask, clear colour and viewport go to the
+//      rasteriser as they are, after the triangles batched before them.
 //   5. Clears with nothing drawn and no raster state changed between them are
 //      one clear: the frame's colour and depth clear and the mirror's stencil
 //      clear, with only matrix calls between them, cost one pass over the
@@ -50,10 +52,27 @@ void gl11Reset()
 
 static const bool gl11Initialised = (gl11Reset(), true);
 
-void gl11Error(unsigned error)
+// Records an error unless one is already waiting to be read, as GL does.
+static void gl11Error(unsigned error)
 {
     if (gl11.error == GL_NO_ERROR)
         gl11.error = error;
+}
+
+// Hands the pending clear and the batched triangles to the rasteriser. Every
+// call that changes raster state, and every call that must see what was
+// drawn, runs it first, so that drawing keeps the program's order.
+static void flushBatch()
+{
+    if (gl11.pendingClear != 0) {
+        rasterClear(gl11.pendingClear);
+        gl11.pendingClear = 0;
+    }
+    if (gl11.batch.empty())
+        return;
+    rasterDraw(gl11.batch.data(), int(gl11.batch.size()), gl11.batchClipped);
+    gl11.batch.clear();
+    gl11.batchClipped = false;
 }
 
 static float* currentMatrix()
@@ -317,7 +336,7 @@ static void setCapability(GLenum cap, bool on)
         gl11.clipPlane = on;
         return;
     default:
-        gl11FlushBatch();
+        flushBatch();
         rasterEnable(cap, on);
     }
 }
@@ -339,13 +358,76 @@ void glClear(GLbitfield mask)
     if (!inModelPhase())
         return;
     if (!gl11.batch.empty())
-        gl11FlushBatch();
+        flushBatch();
     gl11.pendingClear |= mask;
+}
+
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    if (!inModelPhase())
+        return;
+    flushBatch();
+    rasterViewport(x, y, width, height);
+}
+
+void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+{
+    if (!inModelPhase())
+        return;
+    flushBatch();
+    rasterClearColor(red, green, blue, alpha);
+}
+
+void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha)
+{
+    if (!inModelPhase())
+        return;
+    flushBatch();
+    rasterColorMask(red != GL_FALSE, green != GL_FALSE, blue != GL_FALSE, alpha != GL_FALSE);
+}
+
+void glStencilFunc(GLenum func, GLint ref, GLuint mask)
+{
+    if (!inModelPhase())
+        return;
+    flushBatch();
+    rasterStencilFunc(func, ref, mask);
+}
+
+void glStencilOp(GLenum fail, GLenum zfail, GLenum zpass)
+{
+    if (!inModelPhase())
+        return;
+    flushBatch();
+    rasterStencilOp(fail, zfail, zpass);
+}
+
+void glBlendFunc(GLenum sfactor, GLenum dfactor)
+{
+    if (!inModelPhase())
+        return;
+    flushBatch();
+    rasterBlendFunc(sfactor, dfactor);
+}
+
+// Issues what is batched and no more: the browser hands the commands over
+// when the page yields, so WebGL's own flush() would only cost the GPU
+// process a round trip a frame.
+void glFlush(void)
+{
+    if (!inModelPhase())
+        return;
+    flushBatch();
+}
+
+void glGetIntegerv(GLenum pname, GLint* params)
+{
+    rasterGetIntegerv(pname, params);
 }
 
 GLenum glGetError(void)
 {
-    gl11FlushBatch();  // a draw still batched may be the one in error
+    flushBatch();  // a draw still batched may be the one in error
     const unsigned ours = gl11.error;
     gl11.error = GL_NO_ERROR;
     return ours != GL_NO_ERROR ? ours : rasterError();
@@ -459,17 +541,4 @@ Gl11Vertex gl11Vertex(float x, float y, float z)
         out.colour[k] = clamp01(double(ambient[k]) * gl11.modelAmbient[k] + diffuse * material[k] * gl11.lightDiffuse[k]);
     out.colour[3] = clamp01(material[3]);
     return out;
-}
-
-void gl11FlushBatch()
-{
-    if (gl11.pendingClear != 0) {
-        rasterClear(gl11.pendingClear);
-        gl11.pendingClear = 0;
-    }
-    if (gl11.batch.empty())
-        return;
-    rasterDraw(gl11.batch.data(), int(gl11.batch.size()), gl11.batchClipped);
-    gl11.batch.clear();
-    gl11.batchClipped = false;
 }

@@ -5,16 +5,9 @@
 // and quad assembly run here, per vertex on the CPU; the raster half (WebGL,
 // or a test's stand-in) only fills the triangles it is handed.
 
-#include <vector>
+#include "rasteriser.h"
 
-// One vertex as the rasteriser sees it: clip-space position, lit colour, and
-// the signed distance to clip plane 0 (the fragment is dropped where the
-// interpolated distance is negative; 1 when the plane is off).
-struct Gl11Vertex {
-    float position[4];
-    float colour[4];
-    float clipDistance;
-};
+#include <vector>
 
 // Column-major, as OpenGL stores matrices.
 typedef float Gl11Matrix[16];
@@ -57,18 +50,3 @@ void gl11Reset();
 
 // What glVertex3f computes for a vertex under the current state.
 Gl11Vertex gl11Vertex(float x, float y, float z);
-
-// Hands the pending clear and the batched triangles to the rasteriser; every
-// call that changes raster state runs it first, so drawing keeps the
-// program's order.
-void gl11FlushBatch();
-
-// Records an error unless one is already waiting to be read, as GL does.
-void gl11Error(unsigned error);
-
-// The raster half, one per build.
-void rasterClear(unsigned mask);
-// Triangles; `clipped` when some fragments may lie beyond clip plane 0.
-void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped);
-void rasterEnable(unsigned cap, bool on);
-unsigned rasterError();

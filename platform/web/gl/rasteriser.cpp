@@ -2,12 +2,10 @@
 // lit and transformed are drawn by a shader that only passes them through;
 // what was made with clip plane 0 on goes through a second one that also
 // drops fragments on the plane's far side. Keeping the discard out of every
-// other draw lets the rasteriser test depth before it shades. Depth, stencil,
-// blending, culling, colour mask and viewport go straight to WebGL, after the
-// clear and the triangles batched so far, so that drawing keeps the
-// program's order.
-#include "gl11.h"
+// other draw lets the rasteriser test depth before it shades.
 #include "pipeline.h"
+#include "rasteriser.h"
+#include "webgl11.h"
 
 #include <webgl/webgl1.h>
 
@@ -123,58 +121,42 @@ void rasterEnable(unsigned cap, bool on)
         emscripten_glDisable(cap);
 }
 
-unsigned rasterError()
+void rasterViewport(int x, int y, int width, int height)
 {
-    return emscripten_glGetError();
-}
-
-extern "C" {
-
-void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
-{
-    gl11FlushBatch();
     emscripten_glViewport(x, y, width, height);
 }
 
-void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+void rasterClearColor(float red, float green, float blue, float alpha)
 {
-    gl11FlushBatch();
     emscripten_glClearColor(red, green, blue, alpha);
 }
 
-void glFlush(void)
+void rasterColorMask(bool red, bool green, bool blue, bool alpha)
 {
-    gl11FlushBatch();
-    emscripten_glFlush();
+    emscripten_glColorMask(red, green, blue, alpha);
 }
 
-void glGetIntegerv(GLenum pname, GLint* params)
+void rasterStencilFunc(unsigned func, int ref, unsigned mask)
+{
+    emscripten_glStencilFunc(func, ref, mask);
+}
+
+void rasterStencilOp(unsigned fail, unsigned zfail, unsigned zpass)
+{
+    emscripten_glStencilOp(fail, zfail, zpass);
+}
+
+void rasterBlendFunc(unsigned sfactor, unsigned dfactor)
+{
+    emscripten_glBlendFunc(sfactor, dfactor);
+}
+
+void rasterGetIntegerv(unsigned pname, int* params)
 {
     emscripten_glGetIntegerv(pname, params);
 }
 
-void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha)
+unsigned rasterError()
 {
-    gl11FlushBatch();
-    emscripten_glColorMask(red, green, blue, alpha);
+    return emscripten_glGetError();
 }
-
-void glStencilFunc(GLenum func, GLint ref, GLuint mask)
-{
-    gl11FlushBatch();
-    emscripten_glStencilFunc(func, ref, mask);
-}
-
-void glStencilOp(GLenum fail, GLenum zfail, GLenum zpass)
-{
-    gl11FlushBatch();
-    emscripten_glStencilOp(fail, zfail, zpass);
-}
-
-void glBlendFunc(GLenum sfactor, GLenum dfactor)
-{
-    gl11FlushBatch();
-    emscripten_glBlendFunc(sfactor, dfactor);
-}
-
-}  // extern "C"
