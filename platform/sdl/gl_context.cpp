@@ -89,10 +89,10 @@ void drawOffscreen(HWND window, bool offscreen)
     SDL_Window* from = drawable(window);
     native->offscreen = offscreen;
     // A context current on the window moves with it.
-    if (layer.current && SDL_GL_GetCurrentWindow() == from &&
-        SDL_GL_MakeCurrent(drawable(window), layer.current->native->gl) != 0) {
+    if (core.current && SDL_GL_GetCurrentWindow() == from &&
+        SDL_GL_MakeCurrent(drawable(window), core.current->native->gl) != 0) {
         native->offscreen = !offscreen;
-        SDL_GL_MakeCurrent(from, layer.current->native->gl);
+        SDL_GL_MakeCurrent(from, core.current->native->gl);
     }
 }
 

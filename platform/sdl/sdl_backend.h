@@ -2,7 +2,7 @@
 // and presentation from SDL2, and on X11 a fault handler of its own.
 //
 // Implements everything backend.h declares. Input reaches the core through
-// layer.h only: SDL's events are translated (translateEvent, one table for
+// core.h only: SDL's events are translated (translateEvent, one table for
 // the keys) and handed over as they are pumped. The close box, SIGINT and
 // SIGTERM arrive from SDL as closes. What fails is one line on stderr.
 //
@@ -11,7 +11,7 @@
 #pragma once
 
 #include "backend.h"
-#include "layer.h"
+#include "core.h"
 
 #define SDL_MAIN_HANDLED  // the start-up is the core's own main
 #include <SDL.h>

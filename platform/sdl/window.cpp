@@ -55,7 +55,7 @@ bool backendStart()
 #ifdef WINSDL_X11
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
-        watchX11Connection(layer.programName.c_str());
+        watchX11Connection(core.programName.c_str());
 #endif
     chooseRasteriserThreads();
     return true;
@@ -89,7 +89,7 @@ SDL_Window* sdlWindowOf(HWND window)
 
 HWND windowFromSdl(Uint32 windowId)
 {
-    for (HWND w : layer.windows)
+    for (HWND w : core.windows)
         if (w->alive && sdlWindow(w) && SDL_GetWindowID(sdlWindow(w)) == windowId)
             return w;
     return nullptr;

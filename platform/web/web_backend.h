@@ -4,7 +4,7 @@
 //
 // Implements everything backend.h declares. The browser's callbacks only
 // note what happened (events.cpp, one table for the buttons and one for the
-// keys) and wake the waiting loop; the notes reach the core through layer.h
+// keys) and wake the waiting loop; the notes reach the core through core.h
 // when GetMessageA pumps them, as the SDL backend's events do. The canvas
 // is drawn in device pixels, so pointer positions and the client size are
 // in the same pixels on high-density screens; a change of the canvas's size
@@ -18,7 +18,7 @@
 #pragma once
 
 #include "backend.h"
-#include "layer.h"
+#include "core.h"
 
 #include <emscripten/html5.h>
 

@@ -1,6 +1,6 @@
 // What the Win32 core needs from the window system under it. Each backend
 // defines all of these; a program links exactly one backend. A backend that
-// fails says what failed through reportError (layer.h) and answers false or
+// fails says what failed through reportError (core.h) and answers false or
 // null; the core then answers the Win32 call as failed.
 #pragma once
 

@@ -2,7 +2,7 @@
 // shares. What a format really has, and the contexts themselves, are the
 // backend's.
 #include "backend.h"
-#include "layer.h"
+#include "core.h"
 
 HDC WINAPI GetDC(HWND window)
 {
@@ -36,7 +36,7 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd)
     // A backend learns what a format really has from a context it makes
     // current for the check, so no context is current afterwards.
     const bool set = backendSetPixelFormat(window, *pfd);
-    layer.current = nullptr;
+    core.current = nullptr;
     if (!set)
         return FALSE;
     dc->pixelFormat = format;
@@ -60,16 +60,16 @@ HGLRC WINAPI wglCreateContext(HDC dc)
 BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context)
 {
     if (context == nullptr) {
-        if (layer.current)
+        if (core.current)
             backendMakeCurrent(nullptr, nullptr);
-        layer.current = nullptr;
+        core.current = nullptr;
         return TRUE;
     }
     if (dc == nullptr || liveWindow(dc->window) == nullptr || dc->window->native == nullptr)
         return FALSE;
     if (!backendMakeCurrent(dc->window, context->native))
         return FALSE;
-    layer.current = context;
+    core.current = context;
     return TRUE;
 }
 
@@ -78,7 +78,7 @@ BOOL WINAPI wglDeleteContext(HGLRC context)
 {
     if (context == nullptr)
         return FALSE;
-    if (layer.current == context)
+    if (core.current == context)
         wglMakeCurrent(nullptr, nullptr);
     backendDeleteContext(context->native);
     delete context;

@@ -1,6 +1,6 @@
 // The message queue and window timers.
 #include "backend.h"
-#include "layer.h"
+#include "core.h"
 
 static MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time)
 {
@@ -30,11 +30,11 @@ void inputPointer(HWND window, UINT message, WPARAM keyState, int x, int y, DWOR
     if (window == nullptr || !onClient(window, x, y))
         return;
     const MSG msg = makeMessage(window, message, keyState, MAKELPARAM(x, y), time);
-    if (message == WM_MOUSEMOVE && !layer.input.empty() && layer.input.back().message == WM_MOUSEMOVE &&
-        layer.input.back().hwnd == window)
-        layer.input.back() = msg;
+    if (message == WM_MOUSEMOVE && !core.input.empty() && core.input.back().message == WM_MOUSEMOVE &&
+        core.input.back().hwnd == window)
+        core.input.back() = msg;
     else
-        layer.input.push_back(msg);
+        core.input.push_back(msg);
 }
 
 void inputKey(HWND window, WPARAM virtualKey, bool down, bool repeat, bool alt, unsigned scanCode, DWORD time)
@@ -54,7 +54,7 @@ void inputKey(HWND window, WPARAM virtualKey, bool down, bool repeat, bool alt, 
         bits |= 1u << 30;
     if (!down)
         bits |= 1u << 31;
-    layer.input.push_back(makeMessage(window, message, virtualKey, LPARAM(bits), time));
+    core.input.push_back(makeMessage(window, message, virtualKey, LPARAM(bits), time));
 }
 
 // The close box, and whatever the window system treats as one.
@@ -65,12 +65,12 @@ void postClose(HWND window)
     if (window == nullptr || window->closePending)
         return;
     window->closePending = true;
-    layer.posted.push_back(makeMessage(window, WM_CLOSE, 0, 0, DWORD(backendNow())));
+    core.posted.push_back(makeMessage(window, WM_CLOSE, 0, 0, DWORD(backendNow())));
 }
 
 void postCloseAll()
 {
-    for (HWND w : layer.windows)
+    for (HWND w : core.windows)
         if (w->alive)
             postClose(w);
 }
@@ -78,7 +78,7 @@ void postCloseAll()
 static WindowTimer* nextTimer()
 {
     WindowTimer* next = nullptr;
-    for (WindowTimer& t : layer.timers)
+    for (WindowTimer& t : core.timers)
         if (next == nullptr || t.due < next->due)
             next = &t;
     return next;
@@ -86,7 +86,7 @@ static WindowTimer* nextTimer()
 
 static HWND windowToPaint()
 {
-    for (HWND w : layer.windows)
+    for (HWND w : core.windows)
         if (w->alive && w->invalid && w->visible && !w->minimised)
             return w;
     return nullptr;
@@ -118,34 +118,34 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT)
         return -1;
     for (;;) {
         // What the window system did since the last call becomes messages.
-        if (layer.started)
+        if (core.started)
             backendPumpEvents();
 
         // 1. Posted messages, oldest first.
-        if (!layer.posted.empty()) {
-            *msg = layer.posted.front();
-            layer.posted.pop_front();
+        if (!core.posted.empty()) {
+            *msg = core.posted.front();
+            core.posted.pop_front();
             return TRUE;
         }
         // 2. WM_QUIT, once the posted messages are gone; GetMessageA answers FALSE.
-        if (layer.quitPosted) {
-            layer.quitPosted = false;
-            *msg = makeMessage(nullptr, WM_QUIT, WPARAM(layer.quitCode), 0, DWORD(backendNow()));
+        if (core.quitPosted) {
+            core.quitPosted = false;
+            *msg = makeMessage(nullptr, WM_QUIT, WPARAM(core.quitCode), 0, DWORD(backendNow()));
             return FALSE;
         }
         // 3. Input in arrival order; a due tick goes before a second pointer move in a row.
-        if (!layer.input.empty()) {
-            if (layer.input.front().message == WM_MOUSEMOVE) {
+        if (!core.input.empty()) {
+            if (core.input.front().message == WM_MOUSEMOVE) {
                 const std::uint64_t now = backendNow();
                 WindowTimer* timer = nextTimer();
-                if (timer && timer->due <= layer.moveHandedOutAt) {
+                if (timer && timer->due <= core.moveHandedOutAt) {
                     *msg = timerMessage(timer, now);
                     return TRUE;
                 }
-                layer.moveHandedOutAt = now;
+                core.moveHandedOutAt = now;
             }
-            *msg = layer.input.front();
-            layer.input.pop_front();
+            *msg = core.input.front();
+            core.input.pop_front();
             return TRUE;
         }
         // 4. WM_PAINT, made when asked for, while a window is invalid.
@@ -162,7 +162,7 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT)
         }
 
         // 6. Nothing to hand out: sleep until an event arrives or the next timer is due.
-        if (!layer.started) {
+        if (!core.started) {
             reportError("GetMessageA: no window and nothing posted; the loop would wait for ever");
             return -1;
         }
@@ -190,8 +190,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg)
 
 void WINAPI PostQuitMessage(int exitCode)
 {
-    layer.quitPosted = true;
-    layer.quitCode = exitCode;
+    core.quitPosted = true;
+    core.quitCode = exitCode;
 }
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC)
@@ -202,22 +202,22 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC)
     // USER_TIMER_MINIMUM and USER_TIMER_MAXIMUM.
     const std::uint64_t period = elapse < 10 ? 10 : elapse > 0x7FFFFFFF ? 0x7FFFFFFF : elapse;
     const std::uint64_t due = backendNow() + period;
-    for (WindowTimer& t : layer.timers) {
+    for (WindowTimer& t : core.timers) {
         if (t.window == window && t.id == id) {
             t.period = period;
             t.due = due;
             return id;
         }
     }
-    layer.timers.push_back({window, id, period, due});
+    core.timers.push_back({window, id, period, due});
     return id;
 }
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id)
 {
-    for (size_t i = 0; i < layer.timers.size(); i++) {
-        if (layer.timers[i].window == window && layer.timers[i].id == id) {
-            layer.timers.erase(layer.timers.begin() + long(i));
+    for (size_t i = 0; i < core.timers.size(); i++) {
+        if (core.timers[i].window == window && core.timers[i].id == id) {
+            core.timers.erase(core.timers.begin() + long(i));
             return TRUE;
         }
     }

@@ -1,12 +1,12 @@
 // Window classes, windows, showing and painting.
 #include "backend.h"
-#include "layer.h"
+#include "core.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
-Layer layer;
+Core core;
 
 // Windows are kept, destroyed or not, so that a stale handle never matches a
 // new window; their records go when the process ends, for programs and for
@@ -14,29 +14,29 @@ Layer layer;
 static struct FreeWindowsAtExit {
     ~FreeWindowsAtExit()
     {
-        for (HWND w : layer.windows)
+        for (HWND w : core.windows)
             delete w;
-        layer.windows.clear();
+        core.windows.clear();
     }
 } freeWindowsAtExit;
 
 void reportError(const char* format, ...)
 {
-    if (layer.errorReported)
+    if (core.errorReported)
         return;
-    layer.errorReported = true;
+    core.errorReported = true;
     char what[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(what, sizeof what, format, args);
     va_end(args);
-    const std::string line = layer.programName + ": " + what;
+    const std::string line = core.programName + ": " + what;
     backendShowError(line.c_str());
 }
 
 HWND liveWindow(HWND window)
 {
-    for (HWND w : layer.windows)
+    for (HWND w : core.windows)
         if (w == window && w->alive)
             return w;
     return nullptr;
@@ -64,11 +64,11 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc)
 {
     if (wc == nullptr || wc->lpszClassName == nullptr || wc->lpfnWndProc == nullptr)
         return 0;
-    for (const WindowClass& c : layer.classes)
+    for (const WindowClass& c : core.classes)
         if (c.name == wc->lpszClassName)
             return 0;  // ERROR_CLASS_ALREADY_EXISTS
-    layer.classes.push_back({wc->lpszClassName, wc->lpfnWndProc, wc->style});
-    return ATOM(layer.classes.size());
+    core.classes.push_back({wc->lpszClassName, wc->lpfnWndProc, wc->style});
+    return ATOM(core.classes.size());
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR name)
@@ -82,7 +82,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int x,
                             int height, HWND, HMENU, HINSTANCE, LPVOID)
 {
     const WindowClass* cls = nullptr;
-    for (const WindowClass& c : layer.classes)
+    for (const WindowClass& c : core.classes)
         if (className && c.name == className)
             cls = &c;
     if (cls == nullptr) {
@@ -91,7 +91,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int x,
     }
     // Win32 needs no display to register a class; the window system is
     // brought up with the first window.
-    if (!layer.started && !(layer.started = backendStart()))
+    if (!core.started && !(core.started = backendStart()))
         return nullptr;
 
     HWND window = new HWND__{};
@@ -104,7 +104,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int x,
     window->height = height > 0 ? height : 1;
     window->alive = true;
     window->dc.window = window;
-    layer.windows.push_back(window);
+    core.windows.push_back(window);
 
     // WM_CREATE is sent before CreateWindowExA returns; -1 refuses the window,
     // which is then destroyed (WM_DESTROY included) and never returned.
@@ -126,10 +126,10 @@ BOOL WINAPI DestroyWindow(HWND window)
     window->alive = false;
 
     // A destroyed window's timers, queued input and posted messages go with it.
-    for (size_t i = layer.timers.size(); i-- > 0;)
-        if (layer.timers[i].window == window)
-            layer.timers.erase(layer.timers.begin() + long(i));
-    for (auto* queue : {&layer.input, &layer.posted})
+    for (size_t i = core.timers.size(); i-- > 0;)
+        if (core.timers[i].window == window)
+            core.timers.erase(core.timers.begin() + long(i));
+    for (auto* queue : {&core.input, &core.posted})
         for (size_t i = queue->size(); i-- > 0;)
             if ((*queue)[i].hwnd == window)
                 queue->erase(queue->begin() + long(i));
@@ -258,9 +258,9 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
 // The start-up's last step before the process ends. As on Windows, what is
 // left goes with the process: the windows are destroyed, and the window
 // system is left as it is for the process's end to take down.
-void shutdownLayer()
+void shutdownCore()
 {
-    for (HWND w : layer.windows)
+    for (HWND w : core.windows)
         if (w->alive)
             DestroyWindow(w);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "backend.h"
-#include "layer.h"
+#include "core.h"
 
 struct BackendWindow {};
 struct BackendContext {};
@@ -76,7 +76,7 @@ LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-class Core : public ::testing::Test {
+class Win32Core : public ::testing::Test {
 protected:
     HWND window = nullptr;
 
@@ -87,7 +87,7 @@ protected:
         standIn::waits.clear();
         standIn::lines.clear();
         standIn::madeCurrent.clear();
-        layer.errorReported = false;
+        core.errorReported = false;
         static int made = 0;
         const std::string name = "core" + std::to_string(made++);
         WNDCLASSA wc = {};
@@ -115,7 +115,7 @@ protected:
 
 // A timer due many periods ago gives one message; the next is due on the
 // timer's own grid, not a period after the late one was handed out.
-TEST_F(Core, MissedPeriodsFoldIntoOneTickAndTheGridHolds)
+TEST_F(Win32Core, MissedPeriodsFoldIntoOneTickAndTheGridHolds)
 {
     const std::uint64_t start = standIn::now;
     SetTimer(window, 1, 25, nullptr);
@@ -132,7 +132,7 @@ TEST_F(Core, MissedPeriodsFoldIntoOneTickAndTheGridHolds)
 
 // Moves that keep coming would keep a due tick waiting for ever in Win32's
 // order; here the tick goes after one move at most.
-TEST_F(Core, ADueTickWaitsBehindOneMoveAtMost)
+TEST_F(Win32Core, ADueTickWaitsBehindOneMoveAtMost)
 {
     SetTimer(window, 1, 25, nullptr);
     standIn::now += 30;
@@ -146,16 +146,16 @@ TEST_F(Core, ADueTickWaitsBehindOneMoveAtMost)
     KillTimer(window, 1);
 }
 
-TEST_F(Core, PointerInputCountsOnlyOverTheClientArea)
+TEST_F(Win32Core, PointerInputCountsOnlyOverTheClientArea)
 {
     const struct {
         int x, y;
         bool seen;
     } cases[] = {{0, 0, true}, {199, 99, true}, {-1, 0, false}, {0, -1, false}, {200, 50, false}, {50, 100, false}};
     for (const auto& c : cases) {
-        layer.input.clear();
+        core.input.clear();
         inputPointer(window, WM_LBUTTONDOWN, MK_LBUTTON, c.x, c.y, 0);
-        EXPECT_EQ(layer.input.size(), c.seen ? 1u : 0u)
+        EXPECT_EQ(core.input.size(), c.seen ? 1u : 0u)
             << "press at (" << c.x << ", " << c.y << ") on a 200 x 100 client: expected it "
             << (c.seen ? "queued" : "dropped");
         if (c.seen) {
@@ -167,7 +167,7 @@ TEST_F(Core, PointerInputCountsOnlyOverTheClientArea)
 // Win32's key messages: Alt combinations and F10 are system keys; lParam
 // carries the repeat count 1, the scan code, and bits 29 (Alt), 30 (was
 // down) and 31 (released).
-TEST_F(Core, KeysBecomeKeyOrSystemKeyMessagesWithTheirStateBits)
+TEST_F(Win32Core, KeysBecomeKeyOrSystemKeyMessagesWithTheirStateBits)
 {
     const struct {
         WPARAM vk;
@@ -195,7 +195,7 @@ TEST_F(Core, KeysBecomeKeyOrSystemKeyMessagesWithTheirStateBits)
 // Minimising is a resize to 0 x 0 with SIZE_MINIMIZED; a minimised window
 // is not painted and takes no pointer input; restoring sends its size again
 // and paints it.
-TEST_F(Core, AMinimisedWindowHasNoClientAreaUntilRestored)
+TEST_F(Win32Core, AMinimisedWindowHasNoClientAreaUntilRestored)
 {
     windowMinimised(window, true);
     EXPECT_EQ(sent, std::vector<UINT>{WM_SIZE}) << "expected WM_SIZE sent at once on minimising";
@@ -204,7 +204,7 @@ TEST_F(Core, AMinimisedWindowHasNoClientAreaUntilRestored)
     EXPECT_EQ(r.right, 0);
     EXPECT_EQ(r.bottom, 0);
     inputPointer(window, WM_MOUSEMOVE, 0, 5, 5, 0);
-    EXPECT_TRUE(layer.input.empty()) << "expected no pointer input on an empty client area";
+    EXPECT_TRUE(core.input.empty()) << "expected no pointer input on an empty client area";
     windowResized(window);
     EXPECT_EQ(sent, std::vector<UINT>{WM_SIZE}) << "expected a size change while minimised not seen";
     SetTimer(window, 1, 25, nullptr);
@@ -220,11 +220,11 @@ TEST_F(Core, AMinimisedWindowHasNoClientAreaUntilRestored)
     KillTimer(window, 1);
 }
 
-TEST_F(Core, CloseRequestsWaitingTogetherAreOneCloseAndItsDefaultDestroys)
+TEST_F(Win32Core, CloseRequestsWaitingTogetherAreOneCloseAndItsDefaultDestroys)
 {
     postClose(window);
     postClose(window);
-    EXPECT_EQ(layer.posted.size(), 1u) << "expected the second request folded into the first";
+    EXPECT_EQ(core.posted.size(), 1u) << "expected the second request folded into the first";
     MSG msg = next();
     ASSERT_EQ(msg.message, UINT(WM_CLOSE));
     DispatchMessageA(&msg);
@@ -235,7 +235,7 @@ TEST_F(Core, CloseRequestsWaitingTogetherAreOneCloseAndItsDefaultDestroys)
 
 // With no timer and nothing queued GetMessageA would sleep for ever; a
 // backend that cannot wait fails it, and the failure is one line.
-TEST_F(Core, AWaitThatFailsEndsTheLoopWithMinusOne)
+TEST_F(Win32Core, AWaitThatFailsEndsTheLoopWithMinusOne)
 {
     MSG msg;
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), -1);
@@ -245,7 +245,7 @@ TEST_F(Core, AWaitThatFailsEndsTheLoopWithMinusOne)
     EXPECT_EQ(standIn::lines, std::vector<std::string>{"tessavor: first"}) << "expected one line per failure";
 }
 
-TEST_F(Core, WglRulesHoldWhateverTheBackend)
+TEST_F(Win32Core, WglRulesHoldWhateverTheBackend)
 {
     HDC dc = GetDC(window);
     ASSERT_NE(dc, nullptr);

@@ -14,6 +14,11 @@
 // virtual-key codes, Alt combinations and F10 as WM_SYSKEYDOWN. A minimised
 // window has a 0 x 0 client area. What fails is one line.
 //
+// Stricter than Win32: a pixel format short of the depth or stencil bits
+// asked for is refused, where Win32 would settle for the nearest one;
+// ChoosePixelFormat offers RGBA OpenGL formats only; GetMessageA with no
+// window and nothing posted fails instead of waiting for ever.
+//
 // Leaves out: MSG.pt, child windows, menus, icons and cursors other than the
 // arrow, message filters in GetMessageA, TranslateMessage's WM_CHAR, the
 // mouse wheel and the extra buttons, timer callbacks, mouse capture, and
@@ -71,7 +76,7 @@ struct WindowClass {
     UINT style;
 };
 
-struct Layer {
+struct Core {
     std::string programName = "tessavor";
     bool started = false;             // the backend is up: there is a window system to wait on
     bool errorReported = false;       // one line per failure, however many calls see it
@@ -86,7 +91,7 @@ struct Layer {
     HGLRC current = nullptr;
 };
 
-extern Layer layer;
+extern Core core;
 
 // One line, "program: what failed", said once (where the backend shows it).
 void reportError(const char* format, ...);
@@ -110,4 +115,4 @@ void windowMinimised(HWND window, bool minimised);
 void minimumClientSize(int frameWidth, int frameHeight, int* width, int* height);
 
 // The start-up's last step: what is left of the windows goes with the process.
-void shutdownLayer();
+void shutdownCore();
