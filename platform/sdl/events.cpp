@@ -139,7 +139,11 @@ void translateEvent(const SDL_Event& event)
         translateWindowEvent(event.window);
         break;
     case SDL_QUIT:
-        // SIGINT, SIGTERM or the last window closed: end as the close box does.
+        // SIGINT, SIGTERM or the last window closed: end as the close box
+        // does. On Wayland a broken connection comes as a quit too.
+#ifdef WINSDL_WAYLAND
+        checkWaylandConnection();
+#endif
         postCloseAll();
         break;
     default:

@@ -1,5 +1,6 @@
 // The SDL2 backend of the Win32 core: events, waiting, windows, GL contexts
-// and presentation from SDL2, and on X11 a fault handler of its own.
+// and presentation from SDL2, on X11 or Wayland as the session is, with a
+// fault handler of its own for each.
 //
 // Implements everything backend.h declares. Input reaches the core through
 // core.h only: SDL's events are translated (translateEvent, one table for
@@ -8,6 +9,14 @@
 //
 // Leaves out: SDL's other subsystems, text input, touch and controllers,
 // and high-density scaling (SDL's window size is the client size).
+//
+// On Wayland (SDL 2.26) these cannot be had: no notice of minimising comes,
+// so a minimised window goes on drawing and is never WM_SIZE'd to 0 x 0; the
+// frame's size is not told, so the client area keeps the whole size given to
+// CreateWindowExA; the window's place is the compositor's, never the one
+// asked for. Of the X error handler's cases, a window destroyed from outside
+// cannot happen (a client's surfaces are its own), and a refused request is
+// a protocol error, which ends the connection like a dead compositor.
 #pragma once
 
 #include "backend.h"
@@ -17,6 +26,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <string>
 
 struct BackendWindow {
     SDL_Window* sdl;
@@ -45,6 +55,15 @@ void keepMinimumSize(SDL_Window* sdl);
 void translateEvent(const SDL_Event& event);
 // Moves the window's GL drawing to its stand-in while it is minimised, and back.
 void drawOffscreen(HWND window, bool offscreen);
+// Asks SDL for X11 when DISPLAY is set, else for Wayland when WAYLAND_DISPLAY
+// is, unless SDL_VIDEODRIVER says; false, with the line said, when there is
+// no display (display.cpp). Then why SDL could not open the one chosen.
+bool chooseVideoDriver();
+std::string displayFailure();
+// On Wayland, where SDL's quit may come from a broken connection or a
+// protocol error: ends the program with one line when it did
+// (wayland_faults.cpp).
+void checkWaylandConnection();
 // Picks llvmpipe's thread count when the user has not (rasteriser.cpp).
 void chooseRasteriserThreads();
 // Ends the program with one line on stderr when X refuses a request or the

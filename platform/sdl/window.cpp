@@ -5,36 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 SdlBackend sdlBackend;
-
-// Why the display did not open, for the failure line: the display the
-// driver reads from the environment (SDL_VIDEODRIVER picks the driver), or
-// that the environment names none.
-static std::string displayFailure()
-{
-    const auto named = [](const char* variable) {
-        const char* value = std::getenv(variable);
-        return std::string(value ? value : "");
-    };
-    std::string driver = named("SDL_VIDEODRIVER");
-#ifdef WINSDL_X11
-    if (driver.empty())
-        driver = "x11";
-#endif
-    if (driver == "x11" && named("DISPLAY").empty())
-        return "cannot open the X display: DISPLAY is unset";
-    if (driver == "x11")
-        return "cannot open the X display " + named("DISPLAY") + ": " + SDL_GetError();
-    if (driver == "wayland")
-        return "cannot open the Wayland display " +
-               (named("WAYLAND_DISPLAY").empty() ? "wayland-0 (WAYLAND_DISPLAY is unset)" : named("WAYLAND_DISPLAY")) +
-               ": " + SDL_GetError();
-    return "cannot open the display" + (driver.empty() ? "" : " of SDL's " + driver + " driver") + ": " + SDL_GetError();
-}
 
 bool backendStart()
 {
@@ -42,12 +15,8 @@ bool backendStart()
     // the window is delivered too, as on Windows.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-#ifdef WINSDL_X11
-    // The window system is X, as USER32 is Windows' only one: with no X
-    // display SDL would probe Wayland (which complains on stderr) and then
-    // fall back to a headless driver. SDL_VIDEODRIVER still overrides.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-#endif
+    if (!chooseVideoDriver())
+        return false;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reportError("%s", displayFailure().c_str());
         return false;

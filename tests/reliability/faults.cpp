@@ -120,10 +120,15 @@ TEST_P(FaultAtStart, EndsWithOneLineAndANonZeroCode)
 
 // The line names the display that was tried, or says that none was named.
 // Xvfb takes the lowest free number, so a number a server just gave up is
-// soon taken by a test running beside this one; none reaches :64999.
+// soon taken by a test running beside this one; none reaches :64999. With
+// no display named both variables go, or on a Wayland desktop the program
+// would open a real window there.
 const AtStart atStart[] = {
-    {"DisplayUnset", false, {"DISPLAY="}, "DISPLAY is unset"},
+    {"NoDisplay", false, {"DISPLAY=", "WAYLAND_DISPLAY="}, "no display: DISPLAY and WAYLAND_DISPLAY are unset"},
+    {"XChosenButDisplayUnset", false, {"SDL_VIDEODRIVER=x11", "DISPLAY=", "WAYLAND_DISPLAY="}, "DISPLAY is unset"},
     {"NoServerAtTheDisplay", false, {"DISPLAY=:64999"}, "X display :64999"},
+    {"NoCompositorAtTheDisplay", false, {"DISPLAY=", "WAYLAND_DISPLAY=wayland-64999", "XDG_RUNTIME_DIR=/tmp"},
+     "Wayland display wayland-64999"},
     {"NoWaylandDisplay", false, {"SDL_VIDEODRIVER=wayland", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=/tmp"},
      "Wayland display wayland-0"},
     // A test-only setting of the layer: a pixel format with no stencil bits.

@@ -1,0 +1,52 @@
+// Which window system the program opens, and why it could not.
+#include "sdl_backend.h"
+
+#include <cstdlib>
+#include <string>
+
+static std::string variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// SDL 2 tries X11 first when DISPLAY is set, then Wayland; with neither it
+// would settle on its offscreen driver and draw where nobody sees. Here the
+// session's own variable decides, and no display at all is the failure it
+// is. SDL_VIDEODRIVER, the user's own choice, still wins. macOS has one
+// window system, SDL's Cocoa driver.
+bool chooseVideoDriver()
+{
+#ifndef __APPLE__
+    if (!variable("SDL_VIDEODRIVER").empty())
+        return true;
+    if (!variable("DISPLAY").empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else if (!variable("WAYLAND_DISPLAY").empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    } else {
+        reportError("no display: DISPLAY and WAYLAND_DISPLAY are unset");
+        return false;
+    }
+#endif
+    return true;
+}
+
+// The display the chosen driver reads from the environment, for the line
+// that says it did not open. SDL reads SDL_VIDEODRIVER before the hint.
+std::string displayFailure()
+{
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string driver = chosen ? chosen : "";
+    if (driver == "x11" && variable("DISPLAY").empty())
+        return "cannot open the X display: DISPLAY is unset";
+    if (driver == "x11")
+        return "cannot open the X display " + variable("DISPLAY") + ": " + SDL_GetError();
+    if (driver == "wayland")
+        return "cannot open the Wayland display " +
+               (variable("WAYLAND_DISPLAY").empty() ? "wayland-0 (WAYLAND_DISPLAY is unset)"
+                                                    : variable("WAYLAND_DISPLAY")) +
+               ": " + SDL_GetError();
+    return "cannot open the display" + (driver.empty() ? "" : " of SDL's " + driver + " driver") + ": " +
+           SDL_GetError();
+}
