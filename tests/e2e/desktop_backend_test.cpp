@@ -66,10 +66,7 @@ TEST(DesktopBackend, AWindowShrunkToOnePixelKeepsTheMinimumTrackingSize)
         // more in a picture this small.)
         const Shot shot = nextFrames(window, 2, 30, &client);
         ASSERT_FALSE(shot.empty()) << how << ": expected frames at the size it was held at";
-        picture::Scene s;
-        s.view.width = client.width;
-        s.view.height = client.height;
-        const picture::Fit fit = picture::fitSpin(shot, s);
+        const picture::Fit fit = picture::fitSpin(shot, picture::startingScene(client.width, client.height));
         EXPECT_GE(fit.verdict.agreement(), 0.98)
             << how << ": expected the scene drawn for " << client.width << " x " << client.height
             << "; best turn fits " << fit.verdict.agreement() << fit.verdict.examples;

@@ -67,10 +67,7 @@ protected:
 
     Scene initialScene() const
     {
-        Scene s;
-        s.view.width = client.width;
-        s.view.height = client.height;
-        return s;
+        return picture::startingScene(client.width, client.height);
     }
 
     // The picture once whatever the test did has reached the program and

@@ -165,6 +165,14 @@ std::string describe(const Scene& s)
     return out.str();
 }
 
+Scene startingScene(int width, int height)
+{
+    Scene s;
+    s.view.width = width;
+    s.view.height = height;
+    return s;
+}
+
 const char* name(Seen seen)
 {
     switch (seen) {

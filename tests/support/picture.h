@@ -24,6 +24,8 @@ struct Scene {
     double cubeX = 0, cubeY = 0.9;
 };
 std::string describe(const Scene& s);
+// The scene as the program starts, drawn for a client of width x height.
+Scene startingScene(int width, int height);
 
 enum class Seen { Black, Floor, Cube, CubeThroughFloor, Mirror };
 const char* name(Seen seen);

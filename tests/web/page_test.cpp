@@ -52,10 +52,7 @@ protected:
 
     Scene initialScene() const
     {
-        Scene s;
-        s.view.width = client.width;
-        s.view.height = client.height;
-        return s;
+        return picture::startingScene(client.width, client.height);
     }
 
     // The next frames drawn after what was done so far, as the page shows them.

@@ -31,10 +31,7 @@ struct Run {
 
 picture::Scene startScene()
 {
-    picture::Scene s;
-    s.view.width = session.client.width;
-    s.view.height = session.client.height;
-    return s;
+    return picture::startingScene(session.client.width, session.client.height);
 }
 
 class WineWindow : public ::testing::Test {
