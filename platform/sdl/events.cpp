@@ -29,46 +29,40 @@ static WPARAM virtualKey(SDL_Keycode key)
     return 0;
 }
 
-// SDL numbers the buttons left, middle, right; Win32 has a message pair and
-// a key-state bit for each. Other buttons are not delivered.
+// SDL's numbers for the buttons the core knows; other buttons are not
+// delivered.
 static const struct {
     Uint8 sdl;
-    UINT down, up;
-    WPARAM mk;
+    MouseButton button;
 } buttons[] = {
-    {SDL_BUTTON_LEFT, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
-    {SDL_BUTTON_RIGHT, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
-    {SDL_BUTTON_MIDDLE, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+    {SDL_BUTTON_LEFT, leftButton},
+    {SDL_BUTTON_RIGHT, rightButton},
+    {SDL_BUTTON_MIDDLE, middleButton},
 };
 
-// The key-state word of pointer messages: the buttons as they are, and
 // Shift and Ctrl as of the last key event.
-static WPARAM keyState()
-{
-    WPARAM state = 0;
-    for (const auto& b : buttons)
-        if (sdlBackend.mouseButtons & SDL_BUTTON(b.sdl))
-            state |= b.mk;
-    if (sdlBackend.keyMods & KMOD_SHIFT)
-        state |= MK_SHIFT;
-    if (sdlBackend.keyMods & KMOD_CTRL)
-        state |= MK_CONTROL;
-    return state;
-}
+static bool shiftHeld() { return (sdlBackend.keyMods & KMOD_SHIFT) != 0; }
+static bool controlHeld() { return (sdlBackend.keyMods & KMOD_CTRL) != 0; }
 
 // SDL on X11 holds an implicit grab while a button is down and reports
 // positions outside the window, negative ones too: the core drops them.
 static void translateButton(const SDL_MouseButtonEvent& e)
 {
-    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-    if (down)
-        sdlBackend.mouseButtons |= SDL_BUTTON(e.button);
-    else
-        sdlBackend.mouseButtons &= ~SDL_BUTTON(e.button);
     for (const auto& b : buttons)
         if (b.sdl == e.button)
-            if (HWND window = windowFromSdl(e.windowID))
-                inputPointer(window, down ? b.down : b.up, keyState(), e.x, e.y, e.timestamp);
+            inputPointerButton(windowFromSdl(e.windowID), b.button, e.type == SDL_MOUSEBUTTONDOWN, e.x, e.y,
+                               shiftHeld(), controlHeld(), e.timestamp);
+}
+
+// The buttons held as the X server (or compositor) has them now.
+static unsigned serverButtons()
+{
+    const Uint32 mask = SDL_GetGlobalMouseState(nullptr, nullptr);
+    unsigned held = 0;
+    for (const auto& b : buttons)
+        if (mask & SDL_BUTTON(b.sdl))
+            held |= 1u << b.button;
+    return held;
 }
 
 static void translateKey(const SDL_KeyboardEvent& e)
@@ -94,7 +88,7 @@ static void translateWindowEvent(const SDL_WindowEvent& e)
         // Buttons that changed while the pointer was elsewhere (over another
         // window, or this one minimised) never reached us as events, so ask
         // the server when the pointer returns.
-        sdlBackend.mouseButtons = SDL_GetGlobalMouseState(nullptr, nullptr);
+        inputButtonsHeld(serverButtons());
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (!window->minimised)
@@ -123,9 +117,8 @@ void translateEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_MOUSEMOTION:
-        if (HWND window = windowFromSdl(event.motion.windowID))
-            inputPointer(window, WM_MOUSEMOVE, keyState(), event.motion.x, event.motion.y,
-                         event.motion.timestamp);
+        inputPointerMove(windowFromSdl(event.motion.windowID), event.motion.x, event.motion.y, shiftHeld(),
+                         controlHeld(), event.motion.timestamp);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -41,7 +41,6 @@ struct BackendContext {
 
 struct SdlBackend {
     std::deque<BackendWindow> windows; // one for each window shown or given a format, kept to the end
-    Uint32 mouseButtons = 0;          // SDL button mask: button events, and the server's on entry
     Uint16 keyMods = 0;               // SDL modifier state as of the last translated key event
 };
 

@@ -66,49 +66,38 @@ static DWORD now()
 }
 
 // DOM numbers the buttons left 0, middle 1, right 2 (and their bits in
-// `buttons` 1, 4, 2); Win32 has a message pair and a key-state bit for each.
-// Other buttons are not delivered.
+// `buttons` 1, 4, 2). Other buttons are not delivered.
 static const struct {
     unsigned short dom, domBit;
-    UINT down, up;
-    WPARAM mk;
+    MouseButton button;
 } buttons[] = {
-    {0, 1, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
-    {2, 2, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
-    {1, 4, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+    {0, 1, leftButton},
+    {2, 2, rightButton},
+    {1, 4, middleButton},
 };
-
-// Every mouse event says which buttons are down, wherever they were pressed
-// or released, and whether Shift and Ctrl are held: Win32's key-state word.
-static WPARAM keyState(const EmscriptenMouseEvent& e)
-{
-    WPARAM state = 0;
-    for (const auto& b : buttons)
-        if (e.buttons & b.domBit)
-            state |= b.mk;
-    if (e.shiftKey)
-        state |= MK_SHIFT;
-    if (e.ctrlKey)
-        state |= MK_CONTROL;
-    return state;
-}
 
 // The events come from the canvas alone, so what happens over the rest of
 // the page is not seen; positions are scaled from CSS to device pixels.
+// Every mouse event says which buttons are down, wherever they were pressed
+// or released, and whether Shift and Ctrl are held.
 static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*)
 {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(canvasSelector, &cssWidth, &cssHeight);
     const BackendWindow& canvas = webBackend.canvas;
     const double sx = cssWidth > 0 ? canvas.width / cssWidth : 1, sy = cssHeight > 0 ? canvas.height / cssHeight : 1;
-    WebEvent w = {WebEvent::pointer, WM_MOUSEMOVE, keyState(*e), int(e->targetX * sx), int(e->targetY * sy),
-                  false, false, false, now()};
+    unsigned held = 0;
+    for (const auto& b : buttons)
+        if (e->buttons & b.domBit)
+            held |= 1u << b.button;
+    WebEvent w = {WebEvent::pointer, -1, held, int(e->targetX * sx), int(e->targetY * sy),
+                  type == EMSCRIPTEN_EVENT_MOUSEDOWN, e->shiftKey != 0, e->ctrlKey != 0, now()};
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) {
         const auto* b = std::find_if(std::begin(buttons), std::end(buttons),
                                      [&](const auto& entry) { return entry.dom == e->button; });
         if (b == std::end(buttons))
             return EM_TRUE;
-        w.message = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? b->down : b->up;
+        w.button = b->button;
     }
     note(w);
     return EM_TRUE;  // no text selection, no focus change, no drag of the canvas image
@@ -195,7 +184,11 @@ void backendPumpEvents()
             continue;
         switch (e.kind) {
         case WebEvent::pointer:
-            inputPointer(window, e.message, e.code, e.x, e.y, e.time);
+            inputButtonsHeld(unsigned(e.code));
+            if (e.button < 0)
+                inputPointerMove(window, e.x, e.y, e.repeat, e.alt, e.time);
+            else
+                inputPointerButton(window, MouseButton(e.button), e.down, e.x, e.y, e.repeat, e.alt, e.time);
             break;
         case WebEvent::key:
             inputKey(window, e.code, e.down, e.repeat, e.alt, 0, e.time);

@@ -27,10 +27,10 @@
 // What a browser event became, waiting for the next pump.
 struct WebEvent {
     enum { pointer, key, close } kind;
-    UINT message;                     // pointer: the WM_ message
-    WPARAM code;                      // pointer: the MK_ key state; key: the virtual-key code
+    int button;                       // pointer: the MouseButton, or -1 for a move
+    WPARAM code;                      // pointer: the buttons held; key: the virtual-key code
     int x, y;                         // pointer: client pixels
-    bool down, repeat, alt;           // key
+    bool down, repeat, alt;           // pointer: down, shift, control; key: down, repeat, alt
     DWORD time;
 };
 

@@ -88,6 +88,7 @@ struct Core {
     int quitCode = 0;
     std::vector<WindowTimer> timers;
     std::uint64_t moveHandedOutAt = 0; // backend clock of the last pointer move handed out
+    unsigned buttonsHeld = 0;         // 1 << MouseButton for each button down
     HGLRC current = nullptr;
 };
 
@@ -98,10 +99,19 @@ void reportError(const char* format, ...);
 
 HWND liveWindow(HWND window);
 
+// The mouse buttons Win32 has messages for, in the core's numbering: a
+// backend maps its own numbering to these and drops the other buttons.
+enum MouseButton { leftButton, rightButton, middleButton };
+
 // What a backend may hand the core. Times are the backend's clock in
 // milliseconds. Pointer positions are client coordinates in the same pixels
-// as the client size; keyState holds the MK_ bits as they are now.
-void inputPointer(HWND window, UINT message, WPARAM keyState, int x, int y, DWORD time);
+// as the client size; shift and control say whether those keys are held.
+void inputPointerMove(HWND window, int x, int y, bool shift, bool control, DWORD time);
+void inputPointerButton(HWND window, MouseButton button, bool down, int x, int y, bool shift, bool control,
+                        DWORD time);
+// The buttons held now, a bit 1 << MouseButton for each, where the window
+// system says so without a button event (the pointer back from elsewhere).
+void inputButtonsHeld(unsigned held);
 void inputKey(HWND window, WPARAM virtualKey, bool down, bool repeat, bool alt, unsigned scanCode,
               DWORD time);
 void postClose(HWND window);

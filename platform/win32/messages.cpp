@@ -13,6 +13,30 @@ static MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     return msg;
 }
 
+// Each button's message pair and key-state bit, by MouseButton.
+static const struct {
+    UINT down, up;
+    WPARAM mk;
+} buttonRows[] = {
+    {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+    {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+    {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+};
+
+// The wParam of pointer messages: the buttons and Shift and Ctrl as they are now.
+static WPARAM keyState(bool shift, bool control)
+{
+    WPARAM state = 0;
+    for (unsigned b = 0; b < 3; b++)
+        if (core.buttonsHeld & (1u << b))
+            state |= buttonRows[b].mk;
+    if (shift)
+        state |= MK_SHIFT;
+    if (control)
+        state |= MK_CONTROL;
+    return state;
+}
+
 // Without SetCapture, Win32 shows a window only the pointer input that falls
 // on its client area.
 static bool onClient(HWND window, int x, int y)
@@ -24,17 +48,39 @@ static bool onClient(HWND window, int x, int y)
 
 // Win32 coalesces pointer moves: a move that follows a move still in the
 // queue replaces it, so a burst is one message with the newest position.
-void inputPointer(HWND window, UINT message, WPARAM keyState, int x, int y, DWORD time)
+static void queuePointer(HWND window, UINT message, int x, int y, bool shift, bool control, DWORD time)
 {
     window = liveWindow(window);
     if (window == nullptr || !onClient(window, x, y))
         return;
-    const MSG msg = makeMessage(window, message, keyState, MAKELPARAM(x, y), time);
+    const MSG msg = makeMessage(window, message, keyState(shift, control), MAKELPARAM(x, y), time);
     if (message == WM_MOUSEMOVE && !core.input.empty() && core.input.back().message == WM_MOUSEMOVE &&
         core.input.back().hwnd == window)
         core.input.back() = msg;
     else
         core.input.push_back(msg);
+}
+
+void inputPointerMove(HWND window, int x, int y, bool shift, bool control, DWORD time)
+{
+    queuePointer(window, WM_MOUSEMOVE, x, y, shift, control, time);
+}
+
+// The key state of a button's own message already counts the press, and no
+// longer counts the release.
+void inputPointerButton(HWND window, MouseButton button, bool down, int x, int y, bool shift, bool control,
+                        DWORD time)
+{
+    if (down)
+        core.buttonsHeld |= 1u << button;
+    else
+        core.buttonsHeld &= ~(1u << button);
+    queuePointer(window, down ? buttonRows[button].down : buttonRows[button].up, x, y, shift, control, time);
+}
+
+void inputButtonsHeld(unsigned held)
+{
+    core.buttonsHeld = held;
 }
 
 void inputKey(HWND window, WPARAM virtualKey, bool down, bool repeat, bool alt, unsigned scanCode, DWORD time)

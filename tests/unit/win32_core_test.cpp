@@ -138,7 +138,7 @@ TEST_F(Win32Core, ADueTickWaitsBehindOneMoveAtMost)
     standIn::now += 30;
     std::vector<UINT> got;
     for (int i = 0; i < 3; i++) {
-        inputPointer(window, WM_MOUSEMOVE, 0, 10 + i, 10, DWORD(standIn::now));
+        inputPointerMove(window, 10 + i, 10, false, false, DWORD(standIn::now));
         got.push_back(next().message);
     }
     const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_TIMER, WM_MOUSEMOVE};
@@ -154,7 +154,7 @@ TEST_F(Win32Core, PointerInputCountsOnlyOverTheClientArea)
     } cases[] = {{0, 0, true}, {199, 99, true}, {-1, 0, false}, {0, -1, false}, {200, 50, false}, {50, 100, false}};
     for (const auto& c : cases) {
         core.input.clear();
-        inputPointer(window, WM_LBUTTONDOWN, MK_LBUTTON, c.x, c.y, 0);
+        inputPointerButton(window, leftButton, true, c.x, c.y, false, false, 0);
         EXPECT_EQ(core.input.size(), c.seen ? 1u : 0u)
             << "press at (" << c.x << ", " << c.y << ") on a 200 x 100 client: expected it "
             << (c.seen ? "queued" : "dropped");
@@ -162,6 +162,39 @@ TEST_F(Win32Core, PointerInputCountsOnlyOverTheClientArea)
             EXPECT_EQ(next().lParam, MAKELPARAM(c.x, c.y));
         }
     }
+}
+
+// Each button's message pair, and a key state with every button held after
+// the event (a press counts itself, a release no longer does) and Shift and
+// Ctrl as reported with it.
+TEST_F(Win32Core, ButtonsBecomeTheirMessagesWithTheKeyStateAfterThem)
+{
+    const struct {
+        unsigned heldBefore;
+        MouseButton button;
+        bool down, shift, control;
+        UINT message;
+        WPARAM keyState;
+    } cases[] = {
+        {0, leftButton, true, false, false, WM_LBUTTONDOWN, MK_LBUTTON},
+        {1u << leftButton, leftButton, false, false, false, WM_LBUTTONUP, 0},
+        {0, rightButton, true, true, false, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT},
+        {1u << leftButton, middleButton, true, false, true, WM_MBUTTONDOWN, MK_LBUTTON | MK_MBUTTON | MK_CONTROL},
+        {1u << leftButton | 1u << rightButton, rightButton, false, true, true, WM_RBUTTONUP,
+         MK_LBUTTON | MK_SHIFT | MK_CONTROL},
+        {1u << middleButton, leftButton, false, false, false, WM_LBUTTONUP, MK_MBUTTON},  // a release never seen pressed
+    };
+    for (const auto& c : cases) {
+        inputButtonsHeld(c.heldBefore);
+        inputPointerButton(window, c.button, c.down, 5, 6, c.shift, c.control, 0);
+        const MSG msg = next();
+        EXPECT_EQ(msg.message, c.message) << "button " << c.button << (c.down ? " down" : " up");
+        EXPECT_EQ(msg.wParam, c.keyState) << "key state of button " << c.button << (c.down ? " down" : " up")
+                                          << " with held 0x" << std::hex << c.heldBefore;
+        inputPointerMove(window, 7, 8, c.shift, c.control, 0);
+        EXPECT_EQ(next().wParam, c.keyState) << "expected the move after it to carry the same key state";
+    }
+    inputButtonsHeld(0);
 }
 
 // Win32's key messages: Alt combinations and F10 are system keys; lParam
@@ -203,7 +236,7 @@ TEST_F(Win32Core, AMinimisedWindowHasNoClientAreaUntilRestored)
     GetClientRect(window, &r);
     EXPECT_EQ(r.right, 0);
     EXPECT_EQ(r.bottom, 0);
-    inputPointer(window, WM_MOUSEMOVE, 0, 5, 5, 0);
+    inputPointerMove(window, 5, 5, false, false, 0);
     EXPECT_TRUE(core.input.empty()) << "expected no pointer input on an empty client area";
     windowResized(window);
     EXPECT_EQ(sent, std::vector<UINT>{WM_SIZE}) << "expected a size change while minimised not seen";
