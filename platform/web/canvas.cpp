@@ -33,15 +33,10 @@ EM_JS(void, showCanvas, (int show), {
         client.style.visibility = show ? 'visible' : 'hidden';
 });
 
-bool backendStart()
+bool pageHasCanvas()
 {
     double width = 0, height = 0;
-    if (emscripten_get_element_css_size(canvasSelector, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS) {
-        reportError("the page has no canvas \"%s\" to draw in", canvasSelector + 1);
-        return false;
-    }
-    listenToPage();
-    return true;
+    return emscripten_get_element_css_size(canvasSelector, &width, &height) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 
 std::uint64_t backendNow()
@@ -84,12 +79,16 @@ bool backendShowWindow(HWND window, bool show)
 }
 
 // Device pixels, so that the picture is as sharp as the screen.
+int clientPixels(double css)
+{
+    return int(std::lround(css * emscripten_get_device_pixel_ratio()));
+}
+
 bool fitCanvas()
 {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(canvasSelector, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int width = int(std::lround(cssWidth * ratio)), height = int(std::lround(cssHeight * ratio));
+    const int width = clientPixels(cssWidth), height = clientPixels(cssHeight);
     BackendWindow& canvas = webBackend.canvas;
     if (width == canvas.width && height == canvas.height)
         return false;

@@ -1,13 +1,11 @@
-// The browser's events, noted for the core, and waiting for them.
+// The browser's events, handed to the core as they come, and waiting for them.
 #include "web_backend.h"
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 // Sleeps until the timeout (none when negative) or until wakeLoop, and lets
 // the browser run meanwhile: ASYNCIFY unwinds the loop and resumes it.
@@ -54,12 +52,6 @@ EM_JS(int, takeCanvasResize, (), {
     return resized ? 1 : 0;
 });
 
-static void note(const WebEvent& e)
-{
-    webBackend.events.push_back(e);
-    wakeLoop();
-}
-
 static DWORD now()
 {
     return DWORD(backendNow());
@@ -76,30 +68,30 @@ static const struct {
     {1, 4, middleButton},
 };
 
+// The callbacks run only while GetMessageA sleeps, never inside the
+// program's own calls, so they hand what happened straight to the core and
+// wake the loop, which resumes once the callback has returned.
+//
 // The events come from the canvas alone, so what happens over the rest of
-// the page is not seen; positions are scaled from CSS to device pixels.
-// Every mouse event says which buttons are down, wherever they were pressed
-// or released, and whether Shift and Ctrl are held.
+// the page is not seen. Every mouse event says which buttons are down,
+// wherever they were pressed or released, and whether Shift and Ctrl are held.
 static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*)
 {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(canvasSelector, &cssWidth, &cssHeight);
-    const BackendWindow& canvas = webBackend.canvas;
-    const double sx = cssWidth > 0 ? canvas.width / cssWidth : 1, sy = cssHeight > 0 ? canvas.height / cssHeight : 1;
     unsigned held = 0;
     for (const auto& b : buttons)
         if (e->buttons & b.domBit)
             held |= 1u << b.button;
-    WebEvent w = {WebEvent::pointer, -1, held, int(e->targetX * sx), int(e->targetY * sy),
-                  type == EMSCRIPTEN_EVENT_MOUSEDOWN, e->shiftKey != 0, e->ctrlKey != 0, now()};
-    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        const auto* b = std::find_if(std::begin(buttons), std::end(buttons),
-                                     [&](const auto& entry) { return entry.dom == e->button; });
-        if (b == std::end(buttons))
-            return EM_TRUE;
-        w.button = b->button;
+    inputButtonsHeld(held);
+    const int x = clientPixels(double(e->targetX)), y = clientPixels(double(e->targetY));
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        inputPointerMove(webBackend.window, x, y, e->shiftKey, e->ctrlKey, now());
+    } else {
+        for (const auto& b : buttons)
+            if (b.dom == e->button)
+                inputPointerButton(webBackend.window, b.button, type == EMSCRIPTEN_EVENT_MOUSEDOWN, x, y,
+                                   e->shiftKey, e->ctrlKey, now());
     }
-    note(w);
+    wakeLoop();
     return EM_TRUE;  // no text selection, no focus change, no drag of the canvas image
 }
 
@@ -150,19 +142,25 @@ static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
     // page's close either (closing the page arrives as a close of its own).
     if (vk == 0 || (vk == VK_F4 && e->altKey))
         return EM_FALSE;
-    note({WebEvent::key, 0, vk, 0, 0, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0, e->altKey != 0, now()});
+    inputKey(webBackend.window, vk, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat, e->altKey, 0, now());
+    wakeLoop();
     return scrollsThePage(vk) ? EM_TRUE : EM_FALSE;
 }
 
 // The page going away is the window's close.
 static const char* onUnload(int, const void*, void*)
 {
-    note({WebEvent::close, 0, 0, 0, 0, false, false, false, now()});
+    postClose(webBackend.window);
+    wakeLoop();
     return nullptr;  // no "leave this page?" question
 }
 
-void listenToPage()
+bool backendStart()
 {
+    if (!pageHasCanvas()) {
+        reportError("the page has no canvas \"%s\" to draw in", canvasSelector + 1);
+        return false;
+    }
     emscripten_set_mousedown_callback(canvasSelector, nullptr, EM_FALSE, onMouse);
     emscripten_set_mouseup_callback(canvasSelector, nullptr, EM_FALSE, onMouse);
     emscripten_set_mousemove_callback(canvasSelector, nullptr, EM_FALSE, onMouse);
@@ -170,39 +168,22 @@ void listenToPage()
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
     emscripten_set_beforeunload_callback(nullptr, onUnload);
     watchCanvasSize(canvasSelector);
+    return true;
 }
 
+// A resize sends WM_SIZE into the program's window procedure, which must not
+// run inside a callback: the callbacks only mark it, and it is handed over
+// here.
 void backendPumpEvents()
 {
     if (takeCanvasResize() && fitCanvas() && webBackend.window)
         windowResized(webBackend.window);
-    while (!webBackend.events.empty()) {
-        const WebEvent e = webBackend.events.front();
-        webBackend.events.pop_front();
-        HWND window = webBackend.window;
-        if (window == nullptr)
-            continue;
-        switch (e.kind) {
-        case WebEvent::pointer:
-            inputButtonsHeld(unsigned(e.code));
-            if (e.button < 0)
-                inputPointerMove(window, e.x, e.y, e.repeat, e.alt, e.time);
-            else
-                inputPointerButton(window, MouseButton(e.button), e.down, e.x, e.y, e.repeat, e.alt, e.time);
-            break;
-        case WebEvent::key:
-            inputKey(window, e.code, e.down, e.repeat, e.alt, 0, e.time);
-            break;
-        case WebEvent::close:
-            postClose(window);
-            break;
-        }
-    }
 }
 
+// Nothing can have arrived since GetMessageA last looked: the callbacks run
+// only while the loop sleeps.
 bool backendWait(int timeoutMs)
 {
-    if (webBackend.events.empty())
-        sleepUntilWoken(timeoutMs);
+    sleepUntilWoken(timeoutMs);
     return true;
 }
