@@ -1,6 +1,6 @@
 # Where an installed Tessavor's files go, and the packages made of them:
 # the freedesktop layout under any prefix and a .deb on Linux, the exe with
-# the README in a zip on Windows. Only the program and its desktop files are
+# a short text of its own in a zip on Windows. Only the program and its desktop files are
 # installed; tests, benchmarks and tools never are.
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 
@@ -34,7 +34,9 @@ if(WIN32)
   set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/tessavor.rc APPEND PROPERTY OBJECT_DEPENDS ${TESSAVOR_ICO})
 
   install(TARGETS tessavor RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION .)
+  # Windows keeps text with CRLF line ends; Notepad before 2018 shows no other.
+  configure_file(${packaging}/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   include(CPack)
   return()
@@ -66,5 +68,6 @@ install(FILES ${packaging}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_tools.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 include(CPack)
