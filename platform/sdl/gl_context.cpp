@@ -31,8 +31,8 @@ static void requestFormat(const PIXELFORMATDESCRIPTOR& pfd)
 
 // SDL takes GL attributes only when it makes a window, so setting the format
 // (re)makes the still hidden window. A context made on it tells what the
-// format really has; it is kept for the wglCreateContext that follows.
-bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
+// format really has.
+bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, BackendFormat* format)
 {
     requestFormat(pfd);
     if (sdlWindow(window))
@@ -50,16 +50,9 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
     int stencil = 0, depth = 0;
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-    stencil = std::min(stencil, stencilSetting(stencil));
     SDL_GL_MakeCurrent(window->native->sdl, nullptr);
-    if (stencil < pfd.cStencilBits || depth < pfd.cDepthBits) {
-        SDL_GL_DeleteContext(check);
-        reportError("SetPixelFormat: the display's OpenGL format has a %d-bit depth buffer and a %d-bit "
-                    "stencil buffer, where %d and %d bits were asked for",
-                    depth, stencil, pfd.cDepthBits, pfd.cStencilBits);
-        return false;
-    }
-    window->native->spare = check;
+    *format = {new BackendContext{check}, depth, std::min(stencil, stencilSetting(stencil)),
+               "the display's OpenGL format"};
     return true;
 }
 
@@ -98,18 +91,14 @@ void drawOffscreen(HWND window, bool offscreen)
 
 BackendContext* backendCreateContext(HWND window)
 {
-    SDL_GLContext gl = window->native->spare;
-    window->native->spare = nullptr;
+    // SDL makes a new context current; WGL does not.
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
+    SDL_GLContext gl = SDL_GL_CreateContext(window->native->sdl);
+    SDL_GL_MakeCurrent(previousWindow, previous);
     if (gl == nullptr) {
-        // SDL makes a new context current; WGL does not.
-        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-        SDL_GLContext previous = SDL_GL_GetCurrentContext();
-        gl = SDL_GL_CreateContext(window->native->sdl);
-        SDL_GL_MakeCurrent(previousWindow, previous);
-        if (gl == nullptr) {
-            reportError("wglCreateContext: %s", SDL_GetError());
-            return nullptr;
-        }
+        reportError("wglCreateContext: %s", SDL_GetError());
+        return nullptr;
     }
     return new BackendContext{gl};
 }

@@ -30,7 +30,6 @@
 
 struct BackendWindow {
     SDL_Window* sdl;
-    SDL_GLContext spare;              // made by SetPixelFormat's check, handed to wglCreateContext
     SDL_Window* standIn;              // hidden 1 x 1 window of the same format, made on the first minimise
     bool offscreen;                   // GL draws to the stand-in: the window is minimised
 };

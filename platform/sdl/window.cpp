@@ -77,7 +77,7 @@ bool makeSdlWindow(HWND window, Uint32 flags)
     return window->native->sdl != nullptr;
 }
 
-bool backendShowWindow(HWND window, bool show)
+bool backendShowWindow(HWND window, bool show, bool first)
 {
     if (!show) {
         if (sdlWindow(window))
@@ -90,7 +90,7 @@ bool backendShowWindow(HWND window, bool show)
     }
     SDL_Window* sdl = sdlWindow(window);
     SDL_ShowWindow(sdl);
-    if (!window->shownOnce) {
+    if (first) {
         // The size given to CreateWindowExA includes the frame; once a window
         // manager has framed the window, give the frame its share. The
         // manager states the frame's extents while it maps the window; SDL
@@ -127,12 +127,8 @@ void keepMinimumSize(SDL_Window* sdl)
 
 void backendClientSize(HWND window, int* width, int* height)
 {
-    if (SDL_Window* sdl = sdlWindow(window)) {
-        SDL_GetWindowSize(sdl, width, height);
-    } else {
-        *width = window->width;
-        *height = window->height;
-    }
+    if (window->native->sdl)
+        SDL_GetWindowSize(window->native->sdl, width, height);
 }
 
 void backendDestroyWindow(HWND window)
@@ -140,8 +136,6 @@ void backendDestroyWindow(HWND window)
     BackendWindow* native = window->native;
     if (native == nullptr)
         return;
-    if (native->spare)
-        SDL_GL_DeleteContext(native->spare);
     if (native->standIn)
         SDL_DestroyWindow(native->standIn);
     if (native->sdl)

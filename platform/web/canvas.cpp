@@ -64,11 +64,11 @@ bool bindCanvas(HWND window, const char* call)
     return true;
 }
 
-bool backendShowWindow(HWND window, bool show)
+bool backendShowWindow(HWND window, bool show, bool first)
 {
     if (!bindCanvas(window, "ShowWindow"))
         return false;
-    if (show && !window->shownOnce) {
+    if (first) {
         // A page has no frame: the size given to CreateWindowExA is all client.
         setPageTitle(window->title.c_str());
         emscripten_set_element_css_size(canvasSelector, window->width, window->height);
@@ -100,21 +100,14 @@ bool fitCanvas()
 
 void backendClientSize(HWND window, int* width, int* height)
 {
-    if (window->native) {
-        *width = window->native->width;
-        *height = window->native->height;
-    } else {
-        *width = window->width;
-        *height = window->height;
-    }
+    *width = window->native->width;
+    *height = window->native->height;
 }
 
 void backendDestroyWindow(HWND window)
 {
     if (window->native == nullptr)
         return;
-    if (window->native->spare > 0)
-        emscripten_webgl_destroy_context(window->native->spare);
     window->native = nullptr;
     webBackend.window = nullptr;
 }

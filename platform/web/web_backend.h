@@ -25,7 +25,6 @@
 #include <emscripten/html5.h>
 
 struct BackendWindow {
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE spare; // made by SetPixelFormat's check, handed to wglCreateContext
     int width, height;                // the canvas's drawing buffer: the client size
 };
 

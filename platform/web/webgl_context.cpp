@@ -24,8 +24,8 @@ static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext(const PIXELFORMATDESCRIPTOR& 
 }
 
 // A canvas has one WebGL context, made here to learn what the format really
-// has, and kept for the wglCreateContext that follows.
-bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
+// has; a second one cannot be had.
+bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, BackendFormat* format)
 {
     if (!bindCanvas(window, "SetPixelFormat"))
         return false;
@@ -40,26 +40,14 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd)
     emscripten_glGetIntegerv(GL_STENCIL_BITS, &stencil);
     emscripten_glGetIntegerv(GL_DEPTH_BITS, &depth);
     emscripten_webgl_make_context_current(0);
-    if (stencil < pfd.cStencilBits || depth < pfd.cDepthBits) {
-        emscripten_webgl_destroy_context(gl);
-        reportError("SetPixelFormat: the browser's WebGL has %d stencil and %d depth bits, not the %d and %d "
-                    "asked for",
-                    int(stencil), int(depth), pfd.cStencilBits, pfd.cDepthBits);
-        return false;
-    }
-    window->native->spare = gl;
+    *format = {new BackendContext{gl, false}, int(depth), int(stencil), "the browser's WebGL"};
     return true;
 }
 
-BackendContext* backendCreateContext(HWND window)
+BackendContext* backendCreateContext(HWND)
 {
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = window->native->spare;
-    if (gl <= 0) {
-        reportError("wglCreateContext: the canvas has one WebGL context, and it is taken");
-        return nullptr;
-    }
-    window->native->spare = 0;
-    return new BackendContext{gl, false};
+    reportError("wglCreateContext: the canvas has one WebGL context, and it is taken");
+    return nullptr;
 }
 
 bool backendMakeCurrent(HWND, BackendContext* context)

@@ -24,16 +24,26 @@ void backendPumpEvents();
 // then hands what arrived to the core. False only when waiting failed.
 bool backendWait(int timeoutMs);
 
-// Makes the native window if there is none yet and shows or hides it.
-bool backendShowWindow(HWND window, bool show);
-// The native client size; the core answers 0 x 0 itself for a minimised window.
+// Makes the native window if there is none yet and shows or hides it;
+// first is true for the window's first show.
+bool backendShowWindow(HWND window, bool show, bool first);
+// The native window's client size, asked only once window->native is set
+// (the core answers for a window without one, and for a minimised one).
 void backendClientSize(HWND window, int* width, int* height);
 void backendDestroyWindow(HWND window);
 
-// The window's pixel format, set once: true when what the window system
-// gives has at least the depth and stencil bits asked for. It may leave no
-// context current.
-bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd);
+// What a window's pixel format came to: a context made on it to see it
+// (kept for the first wglCreateContext), the depth and stencil bits it has,
+// and what it is called in the failure line ("the display's OpenGL format").
+struct BackendFormat {
+    BackendContext* context;
+    int depthBits, stencilBits;
+    const char* name;
+};
+// Gives the window the format the descriptor asks for, once, and says what
+// it has; the core decides whether that will do. It may leave no context
+// current.
+bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, BackendFormat* format);
 BackendContext* backendCreateContext(HWND window);
 // A null context releases the current one.
 bool backendMakeCurrent(HWND window, BackendContext* context);

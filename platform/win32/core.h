@@ -42,6 +42,7 @@ struct HDC__ {
     HWND window;
     int pixelFormat;                  // 0 until SetPixelFormat; then 1, the one format there is
     PIXELFORMATDESCRIPTOR pfd;
+    BackendContext* spare;            // the context SetPixelFormat's check made, for wglCreateContext
 };
 
 struct HWND__ {

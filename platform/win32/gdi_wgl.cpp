@@ -35,12 +35,24 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd)
         return FALSE;
     // A backend learns what a format really has from a context it makes
     // current for the check, so no context is current afterwards.
-    const bool set = backendSetPixelFormat(window, *pfd);
+    BackendFormat got = {};
+    const bool made = backendSetPixelFormat(window, *pfd, &got);
     core.current = nullptr;
-    if (!set)
+    if (!made)
         return FALSE;
+    // Stricter than Win32, which settles for the nearest format: the mirror
+    // needs every stencil bit it asks for, so a format short of the request
+    // is refused.
+    if (got.depthBits < pfd->cDepthBits || got.stencilBits < pfd->cStencilBits) {
+        backendDeleteContext(got.context);
+        reportError("SetPixelFormat: %s has a %d-bit depth buffer and a %d-bit stencil buffer, where %d and %d bits "
+                    "were asked for",
+                    got.name, got.depthBits, got.stencilBits, pfd->cDepthBits, pfd->cStencilBits);
+        return FALSE;
+    }
     dc->pixelFormat = format;
     dc->pfd = *pfd;
+    dc->spare = got.context;
     return TRUE;
 }
 
@@ -52,7 +64,9 @@ HGLRC WINAPI wglCreateContext(HDC dc)
         reportError("wglCreateContext: the device context has no pixel format");
         return nullptr;
     }
-    BackendContext* native = backendCreateContext(dc->window);
+    // The context made to check the format is the first one asked for.
+    BackendContext* native = dc->spare ? dc->spare : backendCreateContext(dc->window);
+    dc->spare = nullptr;
     return native ? new HGLRC__{native} : nullptr;
 }
 

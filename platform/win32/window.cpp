@@ -42,13 +42,20 @@ HWND liveWindow(HWND window)
     return nullptr;
 }
 
-// A minimised window has an empty client area, as on Windows.
+// A minimised window has an empty client area, as on Windows. Before the
+// backend has made the window, no frame is known yet, so the size given to
+// CreateWindowExA is all client.
 static void clientSize(HWND window, int* width, int* height)
 {
     *width = 0;
     *height = 0;
     if (window->minimised)
         return;
+    if (window->native == nullptr) {
+        *width = window->width;
+        *height = window->height;
+        return;
+    }
     backendClientSize(window, width, height);
 }
 
@@ -134,6 +141,9 @@ BOOL WINAPI DestroyWindow(HWND window)
             if ((*queue)[i].hwnd == window)
                 queue->erase(queue->begin() + long(i));
 
+    if (window->dc.spare)
+        backendDeleteContext(window->dc.spare);
+    window->dc.spare = nullptr;
     backendDestroyWindow(window);
     return TRUE;
 }
@@ -145,17 +155,18 @@ BOOL WINAPI ShowWindow(HWND window, int command)
         return FALSE;
     const BOOL wasVisible = window->visible;
     if (command == SW_HIDE) {
-        backendShowWindow(window, false);
+        backendShowWindow(window, false, false);
         window->visible = false;
         return wasVisible;
     }
-    if (!backendShowWindow(window, true))
+    const bool first = !window->shownOnce;
+    if (!backendShowWindow(window, true, first))
         return wasVisible;
     window->visible = true;
     window->invalid = true;  // a window that appears needs painting
 
     // An overlapped window learns its size when it is first shown.
-    if (!window->shownOnce) {
+    if (first) {
         window->shownOnce = true;
         sendSize(window);
     }

@@ -6,6 +6,7 @@
 // message-queue tests' part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,16 +14,19 @@
 #include "backend.h"
 #include "core.h"
 
+// The stand-in: every call backend.h asks a backend to define, over a clock,
+// a client size, a pixel format's bits, and a record of what the core asked.
 struct BackendWindow {};
 struct BackendContext {};
 
-// The stand-in: a clock, a client size, and what the core asked of it.
 namespace standIn {
 std::uint64_t now = 1000;
 int clientWidth = 200, clientHeight = 100;
+int depthBits = 24, stencilBits = 8;   // what the pixel format gets
 std::vector<int> waits;                // each timeout GetMessageA slept for
 std::vector<std::string> lines;        // failure lines shown
-std::vector<BackendContext*> madeCurrent;
+std::vector<bool> firstShows;          // `first` of each show
+std::vector<BackendContext*> made, madeCurrent, deleted;
 BackendWindow window;
 }  // namespace standIn
 
@@ -39,8 +43,10 @@ bool backendWait(int timeoutMs)
     standIn::now += std::uint64_t(timeoutMs);
     return true;
 }
-bool backendShowWindow(HWND window, bool)
+bool backendShowWindow(HWND window, bool show, bool first)
 {
+    if (show)
+        standIn::firstShows.push_back(first);
     window->native = &standIn::window;
     return true;
 }
@@ -50,18 +56,28 @@ void backendClientSize(HWND, int* width, int* height)
     *height = standIn::clientHeight;
 }
 void backendDestroyWindow(HWND window) { window->native = nullptr; }
-bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR&)
+static BackendContext* makeContext()
+{
+    standIn::made.push_back(new BackendContext);
+    return standIn::made.back();
+}
+bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR&, BackendFormat* format)
 {
     window->native = &standIn::window;
+    *format = {makeContext(), standIn::depthBits, standIn::stencilBits, "the stand-in's format"};
     return true;
 }
-BackendContext* backendCreateContext(HWND) { return new BackendContext; }
+BackendContext* backendCreateContext(HWND) { return makeContext(); }
 bool backendMakeCurrent(HWND, BackendContext* context)
 {
     standIn::madeCurrent.push_back(context);
     return true;
 }
-void backendDeleteContext(BackendContext* context) { delete context; }
+void backendDeleteContext(BackendContext* context)
+{
+    standIn::deleted.push_back(context);
+    delete context;
+}
 bool backendPresent(HWND) { return true; }
 
 namespace {
@@ -86,17 +102,21 @@ protected:
         standIn::clientHeight = 100;
         standIn::waits.clear();
         standIn::lines.clear();
+        standIn::depthBits = 24;
+        standIn::stencilBits = 8;
+        standIn::firstShows.clear();
+        standIn::made.clear();
         standIn::madeCurrent.clear();
+        standIn::deleted.clear();
         core.errorReported = false;
         static int made = 0;
-        const std::string name = "core" + std::to_string(made++);
+        className = "core" + std::to_string(made++);
         WNDCLASSA wc = {};
         wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = recordingProc;
-        wc.lpszClassName = name.c_str();
+        wc.lpszClassName = className.c_str();
         ASSERT_NE(RegisterClassA(&wc), 0);
-        window = CreateWindowExA(0, name.c_str(), name.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window = hiddenWindow(200, 100);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);  // the paint that showing owes
@@ -104,6 +124,14 @@ protected:
     }
 
     void TearDown() override { DestroyWindow(window); }
+
+    std::string className;
+
+    HWND hiddenWindow(int width, int height)
+    {
+        return CreateWindowExA(0, className.c_str(), "", WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr, nullptr,
+                               nullptr, nullptr);
+    }
 
     MSG next()
     {
@@ -253,6 +281,25 @@ TEST_F(Win32Core, AMinimisedWindowHasNoClientAreaUntilRestored)
     KillTimer(window, 1);
 }
 
+// Before the backend has made a window there is no frame to take off: the
+// size given to CreateWindowExA is the client's. Only the first show sends
+// the size, and the backend is told which show that is.
+TEST_F(Win32Core, TheClientSizeBeforeTheNativeWindowAndTheFirstShow)
+{
+    HWND unshown = hiddenWindow(300, 150);
+    RECT r;
+    ASSERT_TRUE(GetClientRect(unshown, &r));
+    EXPECT_EQ(r.right, 300);
+    EXPECT_EQ(r.bottom, 150);
+    DestroyWindow(unshown);
+
+    sent.clear();
+    ShowWindow(window, SW_HIDE);
+    ShowWindow(window, SW_SHOW);
+    EXPECT_EQ(standIn::firstShows, (std::vector<bool>{true, false})) << "expected only the set-up's show first";
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), UINT(WM_SIZE)), 0) << "expected WM_SIZE on the first show only";
+}
+
 TEST_F(Win32Core, CloseRequestsWaitingTogetherAreOneCloseAndItsDefaultDestroys)
 {
     postClose(window);
@@ -297,6 +344,72 @@ TEST_F(Win32Core, WglRulesHoldWhateverTheBackend)
     EXPECT_TRUE(wglDeleteContext(rc));
     ASSERT_EQ(standIn::madeCurrent.size(), 2u);
     EXPECT_EQ(standIn::madeCurrent[1], nullptr) << "deleting the current context releases it first";
+}
+
+// The core takes a pixel format only when it has at least the depth and
+// stencil bits asked for (the mirror needs its stencil); a refusal is one
+// line naming what the backend offered, and the context made to check it
+// goes. An accepted format's context is the first wglCreateContext's.
+TEST_F(Win32Core, APixelFormatIsTakenOnlyWithTheBitsAskedFor)
+{
+    const struct {
+        BYTE askedDepth, askedStencil;
+        int depth, stencil;
+        bool taken;
+    } cases[] = {
+        {24, 8, 24, 8, true},  {24, 8, 32, 8, true},  {16, 1, 24, 8, true},  {0, 0, 0, 0, true},
+        {24, 8, 24, 0, false}, {24, 8, 16, 8, false}, {32, 8, 24, 8, false}, {24, 8, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("asked " + std::to_string(c.askedDepth) + "/" + std::to_string(c.askedStencil) + ", given " +
+                     std::to_string(c.depth) + "/" + std::to_string(c.stencil));
+        standIn::depthBits = c.depth;
+        standIn::stencilBits = c.stencil;
+        standIn::made.clear();
+        standIn::deleted.clear();
+        standIn::lines.clear();
+        core.errorReported = false;
+        HWND w = hiddenWindow(200, 100);
+        HDC dc = GetDC(w);
+        PIXELFORMATDESCRIPTOR pfd = {};
+        pfd.dwFlags = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER;
+        pfd.iPixelType = PFD_TYPE_RGBA;
+        pfd.cDepthBits = c.askedDepth;
+        pfd.cStencilBits = c.askedStencil;
+
+        EXPECT_EQ(SetPixelFormat(dc, 1, &pfd), c.taken ? TRUE : FALSE);
+        ASSERT_EQ(standIn::made.size(), 1u);
+        if (c.taken) {
+            EXPECT_TRUE(standIn::lines.empty());
+            HGLRC first = wglCreateContext(dc);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->native, standIn::made[0]) << "expected the check's context handed over";
+            HGLRC second = wglCreateContext(dc);
+            ASSERT_NE(second, nullptr);
+            EXPECT_NE(second->native, standIn::made[0]) << "expected a new context for the second";
+            wglDeleteContext(first);
+            wglDeleteContext(second);
+        } else {
+            const std::string line = "tessavor: SetPixelFormat: the stand-in's format has a " + std::to_string(c.depth) +
+                                     "-bit depth buffer and a " + std::to_string(c.stencil) +
+                                     "-bit stencil buffer, where " + std::to_string(c.askedDepth) + " and " +
+                                     std::to_string(c.askedStencil) + " bits were asked for";
+            EXPECT_EQ(standIn::lines, std::vector<std::string>{line});
+            EXPECT_EQ(standIn::deleted, standIn::made) << "expected the check's context deleted";
+            EXPECT_EQ(wglCreateContext(dc), nullptr) << "a refused format is no format";
+        }
+        DestroyWindow(w);
+    }
+
+    // A format whose context was never asked for takes it along with the window.
+    standIn::made.clear();
+    standIn::deleted.clear();
+    HWND w = hiddenWindow(200, 100);
+    PIXELFORMATDESCRIPTOR pfd = {};
+    pfd.dwFlags = PFD_SUPPORT_OPENGL;
+    ASSERT_TRUE(SetPixelFormat(GetDC(w), 1, &pfd));
+    DestroyWindow(w);
+    EXPECT_EQ(standIn::deleted, standIn::made) << "expected the unclaimed context deleted with the window";
 }
 
 }  // namespace
