@@ -9,7 +9,7 @@
 // The window's own device context (CS_OWNDC) and its GL context, both alive
 // from the creation message to the destroy message.
 HDC hDC;
-HGLRC hRC;
+static HGLRC hRC;
 
 // Without a stencil buffer the stencil test passes everywhere and the mirror
 // image would spill over the whole window; a driver may choose such a format.

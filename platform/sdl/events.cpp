@@ -113,7 +113,7 @@ static void translateWindowEvent(const SDL_WindowEvent& e)
     }
 }
 
-void translateEvent(const SDL_Event& event)
+static void translateEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_MOUSEMOTION:

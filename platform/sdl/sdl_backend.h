@@ -3,9 +3,10 @@
 // fault handler of its own for each.
 //
 // Implements everything backend.h declares. Input reaches the core through
-// core.h only: SDL's events are translated (translateEvent, one table for
-// the keys) and handed over as they are pumped. The close box, SIGINT and
-// SIGTERM arrive from SDL as closes. What fails is one line on stderr.
+// core.h only: SDL's events are translated (events.cpp, one table for the
+// keys and one for the buttons) and handed over as they are pumped. The
+// close box, SIGINT and SIGTERM arrive from SDL as closes. What fails is one
+// line on stderr.
 //
 // Leaves out: SDL's other subsystems, text input, touch and controllers,
 // and high-density scaling (SDL's window size is the client size).
@@ -50,7 +51,6 @@ HWND windowFromSdl(Uint32 windowId);
 bool makeSdlWindow(HWND window, Uint32 flags);
 // Sizes a window back up to its minimum, where nothing held it there.
 void keepMinimumSize(SDL_Window* sdl);
-void translateEvent(const SDL_Event& event);
 // Moves the window's GL drawing to its stand-in while it is minimised, and back.
 void drawOffscreen(HWND window, bool offscreen);
 // Asks SDL for X11 when DISPLAY is set, else for Wayland when WAYLAND_DISPLAY

@@ -75,8 +75,6 @@ void backendDeleteContext(BackendContext* context)
     delete context;
 }
 
-// The browser shows the drawing buffer once the page's code yields to it,
-// which GetMessageA does whenever it waits.
 // SwapBuffers flushes first, as on Windows, so a frame that ends on a draw
 // still batched in the subset shows that draw; the browser then composites
 // the canvas when the loop next yields.
