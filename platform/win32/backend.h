@@ -1,13 +1,18 @@
-// What the Win32 core needs from the window system under it. Each backend
-// defines all of these; a program links exactly one backend. A backend that
-// fails says what failed through reportError (core.h) and answers false or
-// null; the core then answers the Win32 call as failed.
+// What the Win32 core needs from the window system under it. A backend says
+// what the window system did or gave; the core decides what Win32 makes of
+// it. Each backend defines all of these, and the two structures below; a
+// program links exactly one backend. Events go the other way, through the
+// input calls of core.h. A backend that fails says what failed through
+// reportError (core.h) and answers false or null; the core then answers the
+// Win32 call as failed.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+// The backend's window, which it sets as window->native when it makes one,
+// and its GL context.
 struct BackendWindow;
 struct BackendContext;
 
@@ -44,8 +49,10 @@ struct BackendFormat {
 // it has; the core decides whether that will do. It may leave no context
 // current.
 bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, BackendFormat* format);
+// A further context for a window with a format; not made current.
 BackendContext* backendCreateContext(HWND window);
 // A null context releases the current one.
 bool backendMakeCurrent(HWND window, BackendContext* context);
 void backendDeleteContext(BackendContext* context);
+// Shows the frame drawn, the current context's batched drawing included.
 bool backendPresent(HWND window);

@@ -1,7 +1,8 @@
 // The Win32 core on its own, over a stand-in backend with a clock the test
-// moves by hand: the rules that need no real window system (the timer's
-// grid, the tick behind one move, the client-area and key rules, minimising,
-// sent and posted closes, the WGL rules), checked exactly and without
+// moves by hand: the rules that need no real window system (the timer's grid,
+// the tick behind one move, the client-area, button and key rules,
+// minimising, sent and posted closes, the client size before a native window,
+// the pixel format's bits and the WGL rules), checked exactly and without
 // sleeping. Real input through the real backends is the whole-program and
 // message-queue tests' part.
 #include <gtest/gtest.h>
@@ -14,8 +15,9 @@
 #include "backend.h"
 #include "core.h"
 
-// The stand-in: every call backend.h asks a backend to define, over a clock,
-// a client size, a pixel format's bits, and a record of what the core asked.
+// The stand-in, the shortest backend there is: every call and structure
+// backend.h asks a backend to define, over a clock, a client size, a pixel
+// format's bits, and a record of what the core asked.
 struct BackendWindow {};
 struct BackendContext {};
 
