@@ -272,8 +272,8 @@ std::string startBrowser(const BrowserOptions& o)
             call(domain, Json::object(), &error);
     if (error.empty())
         call("Page.addScriptToEvaluateOnNewDocument", {{"source", frameLogScript}}, &error);
-    if (error.empty() && !setViewport(o.width, o.height))
-        error = "Emulation.setDeviceMetricsOverride failed";
+    if (error.empty() && !setViewport(o.width, o.height, o.ratio, o.mobile))
+        error = "the viewport's emulation failed";
     if (!error.empty()) {
         stopBrowser();
         return "the page refuses the set-up: " + error;
@@ -451,19 +451,37 @@ bool key(const std::string& name, int windowsCode, int modifiers, const std::str
     return true;
 }
 
-bool setViewport(int width, int height)
+bool setViewport(int width, int height, double ratio, bool mobile)
 {
     std::string error;
     call("Emulation.setDeviceMetricsOverride",
-         {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}}, &error);
+         {{"width", width}, {"height", height}, {"deviceScaleFactor", ratio}, {"mobile", mobile}}, &error);
+    // A phone has a touch screen; the page then sees touch points and
+    // coarse pointers, as on one.
+    if (error.empty())
+        call("Emulation.setTouchEmulationEnabled", {{"enabled", mobile}, {"maxTouchPoints", 5}}, &error);
     return error.empty();
 }
 
-xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* pngOut)
+bool touch(const std::string& type, const std::vector<Finger>& points)
+{
+    Json list = Json::array();
+    for (const Finger& f : points)
+        list.push_back({{"x", f.x}, {"y", f.y}, {"id", f.id}, {"radiusX", 1}, {"radiusY", 1}, {"force", 1}});
+    std::string error;
+    call("Input.dispatchTouchEvent", {{"type", type}, {"touchPoints", list}}, &error);
+    return error.empty();
+}
+
+xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* pngOut,
+                          bool devicePixels)
 {
     std::string error;
+    // The clip's scale multiplies the viewport's ratio.
+    const Json ratio = devicePixels ? Json(1) : evaluate("1 / devicePixelRatio");
     const Json r = call("Page.captureScreenshot",
-                        {{"format", "png"}, {"clip", {{"x", x}, {"y", y}, {"width", width}, {"height", height}, {"scale", 1}}}},
+                        {{"format", "png"},
+                         {"clip", {{"x", x}, {"y", y}, {"width", width}, {"height", height}, {"scale", ratio.is_number() ? ratio : Json(1)}}}},
                         &error, false, 60);
     xsession::Shot p;
     if (!error.empty() || !r.contains("data"))

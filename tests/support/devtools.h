@@ -22,6 +22,8 @@ struct BrowserOptions {
     std::string executable;           // empty: findBrowser()
     bool webgl = true;                // off: the page gets no WebGL at all
     int width = 1000, height = 800;   // the page's viewport in CSS pixels
+    double ratio = 1;                 // device pixels a CSS pixel
+    bool mobile = false;              // a phone's viewport: touch, and the page's viewport meta tag obeyed
     std::vector<std::string> flags;   // more command-line switches
 };
 
@@ -71,13 +73,27 @@ bool mouse(const std::string& type, double x, double y, Button button, int held,
 // "ArrowLeft" with its Windows key code; a repeat is a keyDown of a key held.
 bool key(const std::string& name, int windowsCode, int modifiers = 0, const std::string& type = "", bool repeat = false);
 
-// The viewport's size in CSS pixels.
-bool setViewport(int width, int height);
+// Touches, in CSS pixels of the viewport: `type` touchStart, touchMove,
+// touchEnd or touchCancel, `points` every finger still down after it (none
+// once the last is lifted), each with its own id, as the browser's touch
+// events list them. The browser turns them into pointer and touch events as
+// it does a touch screen's.
+struct Finger {
+    double x, y;
+    int id;
+};
+bool touch(const std::string& type, const std::vector<Finger>& points);
 
-// The page's content as it is composited, cut to a rectangle of CSS pixels
-// (at a device scale of 1, one CSS pixel is one pixel); empty on failure.
+// The viewport's size in CSS pixels, its device pixels a CSS pixel, and
+// whether it is a phone's: one with touch that obeys the page's viewport tag.
+bool setViewport(int width, int height, double ratio = 1, bool mobile = false);
+
+// The page's content as it is composited, cut to a rectangle of CSS pixels,
+// at one pixel a CSS pixel or, with `devicePixels`, at the viewport's ratio
+// (as the screen shows it); empty on failure.
 // The browser's own PNG goes to `png` when given.
-xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* png = nullptr);
+xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* png = nullptr,
+                          bool devicePixels = false);
 
 // Serves the files of a folder on 127.0.0.1 on a free port (web_server.cpp);
 // the address, "http://127.0.0.1:PORT/", or empty when it could not listen.
