@@ -1,25 +1,58 @@
 #include "page.h"
 
+#include <map>
+
 namespace web {
 
 namespace {
 
-std::string address;
+// One server a folder, for the test process's life.
+std::map<std::string, std::string> addresses;
+
+// The canvas's corner in the viewport, in CSS pixels.
+bool corner(double* x, double* y)
+{
+    const Canvas c = canvas();
+    *x = c.x;
+    *y = c.y;
+    return c.cssWidth > 0;
+}
 
 }  // namespace
 
-std::string open(bool webgl)
+std::string pageFolder() { return TESSAVOR_PAGE_DIR; }
+
+std::string open(const Visit& visit)
 {
     devtools::BrowserOptions o;
     o.executable = TESSAVOR_BROWSER;
-    o.webgl = webgl;
+    o.webgl = visit.webgl;
+    o.flags = visit.flags;
+    o.width = visit.width;
+    o.height = visit.height;
+    o.ratio = visit.ratio;
+    o.mobile = visit.mobile;
     std::string failed = devtools::startBrowser(o);
     if (!failed.empty())
         return failed;
-    if (address.empty())
-        address = devtools::serveFolder(TESSAVOR_PAGE_DIR);
-    if (address.empty())
-        return "cannot serve the page on 127.0.0.1";
+    const std::string folder = visit.folder.empty() ? pageFolder() : visit.folder;
+    std::string address;
+    if (visit.fromFile) {
+        address = "file://" + folder + "/index.html";
+    } else {
+        std::string& served = addresses[folder];
+        if (served.empty())
+            served = devtools::serveFolder(folder);
+        if (served.empty())
+            return "cannot serve the page on 127.0.0.1";
+        address = served;
+    }
+    if (!visit.first.empty())
+        devtools::call("Page.addScriptToEvaluateOnNewDocument", {{"source", visit.first}}, &failed);
+    if (failed.empty() && !visit.scripts)
+        devtools::call("Emulation.setScriptExecutionDisabled", {{"value", true}}, &failed);
+    if (!failed.empty())
+        return failed;
     if (!devtools::navigate(address, &failed))
         return failed;
     return "";
@@ -31,16 +64,22 @@ Canvas canvas()
 {
     const devtools::Json r = devtools::evaluate(
         "(() => { const c = document.querySelector('canvas'); if (!c) return null;"
-        " const r = c.getBoundingClientRect(); return [r.left, r.top, c.width, c.height]; })()");
+        " const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height, c.width, c.height]; })()");
     if (!r.is_array())
         return {};
-    return {r[0].get<double>(), r[1].get<double>(), r[2].get<int>(), r[3].get<int>()};
+    return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>(), r[4].get<int>(),
+            r[5].get<int>()};
 }
 
-picture::Shot shot()
+picture::Shot shot(bool devicePixels)
 {
+    // The screenshot's clip is placed on the page, not in the viewport.
     const Canvas c = canvas();
-    return devtools::screenshot(c.x, c.y, c.width, c.height);
+    const devtools::Json scrolled = devtools::evaluate("[scrollX, scrollY]");
+    if (!scrolled.is_array())
+        return {};
+    return devtools::screenshot(c.x + scrolled[0].get<double>(), c.y + scrolled[1].get<double>(), int(c.cssWidth + 0.5),
+                                int(c.cssHeight + 0.5), nullptr, devicePixels);
 }
 
 void keep(const picture::Shot& shot, const std::string& name)
@@ -50,40 +89,56 @@ void keep(const picture::Shot& shot, const std::string& name)
 
 bool move(int x, int y, int held, int modifiers)
 {
-    const Canvas c = canvas();
-    return devtools::mouse("mouseMoved", c.x + x, c.y + y, devtools::none, held, modifiers);
+    double cx, cy;
+    return corner(&cx, &cy) && devtools::mouse("mouseMoved", cx + x, cy + y, devtools::none, held, modifiers);
 }
 
 bool press(int x, int y, Button button, int held, int modifiers)
 {
-    const Canvas c = canvas();
-    return devtools::mouse("mousePressed", c.x + x, c.y + y, button, held, modifiers);
+    double cx, cy;
+    return corner(&cx, &cy) && devtools::mouse("mousePressed", cx + x, cy + y, button, held, modifiers);
 }
 
 bool release(int x, int y, Button button, int held, int modifiers)
 {
-    const Canvas c = canvas();
-    return devtools::mouse("mouseReleased", c.x + x, c.y + y, button, held, modifiers);
+    double cx, cy;
+    return corner(&cx, &cy) && devtools::mouse("mouseReleased", cx + x, cy + y, button, held, modifiers);
+}
+
+bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers)
+{
+    double cx, cy;
+    if (!corner(&cx, &cy))
+        return false;
+    std::vector<devtools::Finger> at;
+    for (const devtools::Finger& f : fingers)
+        at.push_back({cx + f.x, cy + f.y, f.id});
+    return devtools::touch(type, at);
 }
 
 bool resize(int width, int height)
 {
-    // The page's grip hangs at the canvas's lower right corner.
-    const Canvas c = canvas();
-    const devtools::Json css = devtools::evaluate(
-        "(() => { const r = document.querySelector('canvas').getBoundingClientRect(); return [r.width, r.height]; })()");
-    if (!css.is_array())
+    // The page's grip lies under the canvas's lower right corner; it is
+    // taken by its middle.
+    const devtools::Json grip = devtools::evaluate(
+        "(() => { const r = document.getElementById('grip').getBoundingClientRect();"
+        " const c = document.querySelector('canvas').getBoundingClientRect();"
+        " return [r.left + r.width / 2, r.top + r.height / 2, c.width, c.height]; })()");
+    if (!grip.is_array())
         return false;
-    const double x = c.x + css[0].get<double>() + 7, y = c.y + css[1].get<double>() + 7;
-    const double toX = x + width - css[0].get<double>(), toY = y + height - css[1].get<double>();
+    const double x = grip[0].get<double>(), y = grip[1].get<double>();
+    const double toX = x + width - grip[2].get<double>(), toY = y + height - grip[3].get<double>();
     if (!devtools::mouse("mouseMoved", x, y, devtools::none, 0) ||
         !devtools::mouse("mousePressed", x, y, devtools::left, devtools::left) ||
         !devtools::mouse("mouseMoved", (x + toX) / 2, (y + toY) / 2, devtools::none, devtools::left) ||
         !devtools::mouse("mouseMoved", toX, toY, devtools::none, devtools::left) ||
         !devtools::mouse("mouseReleased", toX, toY, devtools::left, 0))
         return false;
-    return devtools::waitFor("(() => { const c = document.querySelector('canvas'); return c.width === " +
-                                 std::to_string(width) + " && c.height === " + std::to_string(height) + "; })()",
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    return devtools::waitFor("(() => { const c = document.querySelector('canvas'); const r = c.getBoundingClientRect();"
+                             " return r.width === " + w + " && r.height === " + h +
+                                 " && c.width === Math.round(" + w + " * devicePixelRatio)"
+                                 " && c.height === Math.round(" + h + " * devicePixelRatio); })()",
                              30) &&
            waitFrames(2);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The page as the suite builds it, served from the build folder and opened
-// in a fresh Chromium, and what a user does and sees there: real input at
-// points of the canvas, and the canvas as the browser composites it.
+// in a fresh Chromium, and what a visitor does and sees there: real input
+// at points of the canvas, and the canvas as the browser composites it.
 #include <string>
+#include <vector>
 
 #include "devtools.h"
 #include "picture.h"
@@ -12,35 +13,55 @@ namespace web {
 
 using devtools::Button;
 
-// Starts the browser (without WebGL when told), serves the page and opens it.
-// Empty on success, otherwise what failed.
-std::string open(bool webgl = true);
+// How the page is visited.
+struct Visit {
+    bool webgl = true;                // off: the browser gives the page no WebGL
+    std::vector<std::string> flags;   // more of the browser's switches
+    int width = 1000, height = 1000;  // the viewport, CSS pixels
+    double ratio = 1;                 // device pixels a CSS pixel
+    bool mobile = false;              // a phone's viewport, with touch
+    std::string folder;               // served in place of the page as built
+    bool fromFile = false;            // opened as a file rather than served
+    bool scripts = true;
+    std::string first;                // a script run before the page's own
+};
+
+// Starts the browser, serves the page and opens it. Empty on success,
+// otherwise what failed.
+std::string open(const Visit& visit = {});
 void close();
 // Closes the browser when the test ends, however it ends.
 struct Session {
     ~Session() { close(); }
 };
 
-// The canvas's place in the viewport and its drawing buffer's size, which is
-// the client size the program sees.
+// The page's folder as the suite builds it.
+std::string pageFolder();
+
+// The canvas's place in the viewport and its size in CSS pixels, and its
+// drawing buffer's size.
 struct Canvas {
-    double x = 0, y = 0;  // CSS pixels
+    double x = 0, y = 0;
+    double cssWidth = 0, cssHeight = 0;
     int width = 0, height = 0;
 };
 Canvas canvas();
 
-// The canvas as composited: one pixel per client pixel.
-picture::Shot shot();
+// The canvas as composited, one pixel a CSS pixel or, with `devicePixels`,
+// one a device pixel.
+picture::Shot shot(bool devicePixels = false);
 
 // Keeps a picture for the one who reads a failure: /tmp/tessavor-web-NAME-*.ppm.
 void keep(const picture::Shot& shot, const std::string& name);
 
-// Pointer input at a point of the canvas, in client pixels.
+// Pointer input at a point of the canvas, in CSS pixels from its corner.
 bool move(int x, int y, int held, int modifiers = 0);
 bool press(int x, int y, Button button, int held, int modifiers = 0);
 bool release(int x, int y, Button button, int held, int modifiers = 0);
+// Touches at points of the canvas, in CSS pixels from its corner.
+bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers);
 
-// Drags the canvas's corner to give it a new size in CSS pixels, with no
+// Drags the grip to give the canvas a new size in CSS pixels, with no
 // button held before, and waits until a frame of that size has been drawn.
 bool resize(int width, int height);
 

@@ -3,6 +3,8 @@
 // own projection of the scene.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -240,25 +242,169 @@ TEST_F(Page, ResizingKeepsTheHorizontalExtent)
     }
 }
 
-// The page names the failure line's element "failure" and the canvas's
-// holder "client".
-TEST(PageWithoutWebGL, SaysSoInOneLineInPlaceOfTheCanvas)
+// A visitor, or a search engine, learns what the page is from the page; a
+// reader of the screen hears what the canvas is; the keys are the canvas's
+// from the start; and the whole page is small.
+TEST_F(Page, SaysWhatItIs)
+{
+    const devtools::Json page = devtools::evaluate(
+        "[document.querySelector('h1').innerText, document.body.innerText,"
+        " document.querySelector('meta[name=description]').content,"
+        " document.querySelector('canvas').getAttribute('role'), document.querySelector('canvas').ariaLabel,"
+        " document.activeElement === document.querySelector('canvas'),"
+        " performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
+        "   .reduce((sum, e) => sum + e.encodedBodySize, 0)]");
+    ASSERT_TRUE(page.is_array());
+    const std::string text = page[1], description = page[2];
+    EXPECT_EQ(page[0], "Tessavor");
+    for (const char* word : {"mirror", "stencil", "left mouse button", "one finger", "two fingers", "arrow keys", "grip"})
+        EXPECT_NE(text.find(word), std::string::npos) << "expected the page to say \"" << word << "\"; it says: " << text;
+    EXPECT_GT(description.size(), 80u) << "expected a description for previews: " << description;
+    EXPECT_EQ(page[3], "application") << "the canvas's role";
+    EXPECT_GT(page[4].get<std::string>().size(), 20u) << "expected the canvas named for a screen reader";
+    EXPECT_EQ(page[5], true) << "expected the canvas focused as the page opens";
+    EXPECT_GT(page[6].get<long>(), 50000) << "bytes loaded";
+    EXPECT_LT(page[6].get<long>(), 200000) << "bytes loaded";
+}
+
+// A phone's viewport, 390 x 844 CSS pixels at 3 device pixels each: the
+// canvas fits its width at 4 : 3, the grip is a finger's target beside it,
+// and the canvas follows the phone turned on its side until the visitor
+// sizes it with the grip.
+TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
 {
     const web::Session session;
-    ASSERT_EQ(web::open(false), "") << "expected the page open in Chromium";
-    const bool shown = devtools::waitFor("!document.getElementById('failure').hidden", 60);
-    const devtools::Json page = devtools::evaluate(
-        "[document.getElementById('failure').textContent, document.getElementById('client').hidden]");
-    const std::vector<std::string> console = devtools::problems();
-    const int frames = devtools::framesDrawn();
-    ASSERT_TRUE(shown) << "expected the failure line shown";
-    const std::string line = page[0];
-    EXPECT_NE(line.find("WebGL"), std::string::npos) << "expected WebGL named; the line: " << line;
-    EXPECT_EQ(line.find('\n'), std::string::npos) << "expected one line: " << line;
-    EXPECT_EQ(page[1], true) << "expected the canvas gone, not left blank";
-    EXPECT_EQ(frames, 0) << "frames started";
-    ASSERT_EQ(console.size(), 1u) << "expected the line once on the console, as an error";
-    EXPECT_EQ(console[0], "console error: " + line);
+    web::Visit phone;
+    phone.width = 390;
+    phone.height = 844;
+    phone.ratio = 3;
+    phone.mobile = true;
+    ASSERT_EQ(web::open(phone), "") << "expected the page open in Chromium";
+    ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
+    const auto layout = [] {
+        return devtools::evaluate(
+            "(() => { const g = document.getElementById('grip').getBoundingClientRect();"
+            " const hit = document.elementFromPoint(g.left + g.width / 2, g.top + g.height / 2);"
+            " return [document.documentElement.scrollWidth, innerWidth, g.left, g.right, g.width, g.height,"
+            " hit && hit.id]; })()");
+    };
+    const auto expectFits = [&](int width, int height, const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').getBoundingClientRect().width === " +
+                                          std::to_string(width), 30));
+        // The visitor scrolls the page, with a finger beside the canvas, until
+        // the canvas and its grip are in view.
+        devtools::evaluate("document.getElementById('grip').scrollIntoView({block: 'end'})");
+        ASSERT_TRUE(web::waitFrames(2));
+        const web::Canvas c = web::canvas();
+        EXPECT_EQ(c.cssWidth, width);
+        EXPECT_EQ(c.cssHeight, height);
+        EXPECT_EQ(c.width, 3 * width) << "expected the picture drawn in device pixels";
+        EXPECT_EQ(c.height, 3 * height) << "expected the picture drawn in device pixels";
+        const devtools::Json l = layout();
+        EXPECT_LE(l[0].get<int>(), l[1].get<int>()) << "expected nothing wider than the viewport";
+        EXPECT_GE(l[2].get<double>(), 0);
+        EXPECT_LE(l[3].get<double>(), l[1].get<double>()) << "expected the grip inside the viewport";
+        EXPECT_GE(l[4].get<double>(), 44);
+        EXPECT_GE(l[5].get<double>(), 44);
+        EXPECT_EQ(l[6], "grip") << "expected the grip's middle to be the grip's";
+        Scene s;
+        s.view.width = width;
+        s.view.height = height;
+        const Shot shot = web::shot();
+        const Fit fit = fitSpin(shot, s);
+        EXPECT_GE(fit.verdict.agreement(), fits) << "expected the picture of " << describe(s) << " at some turn";
+        if (fit.verdict.agreement() < fits)
+            web::keep(shot, "phone");
+    };
+    // 390 less the margins is 374, and 372 x 279 the largest 4 : 3 in it.
+    expectFits(372, 279, "upright");
+    // On its side the height is short: 390 less the margins and the grip.
+    ASSERT_TRUE(devtools::setViewport(844, 390, 3, true));
+    expectFits(440, 330, "on its side");
+
+    // The grip, dragged by a finger, sizes the canvas, which then stays.
+    const devtools::Json grip = devtools::evaluate(
+        "(() => { const r = document.getElementById('grip').getBoundingClientRect();"
+        " return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+    const double x = grip[0], y = grip[1];
+    ASSERT_TRUE(devtools::touch("touchStart", {{x, y, 1}}));
+    ASSERT_TRUE(devtools::touch("touchMove", {{x - 70, y - 20, 1}}));
+    ASSERT_TRUE(devtools::touch("touchMove", {{x - 140, y - 30, 1}}));
+    ASSERT_TRUE(devtools::touch("touchEnd", {}));
+    expectFits(300, 300, "sized by the grip");
+    ASSERT_TRUE(devtools::setViewport(390, 844, 3, true));
+    ASSERT_TRUE(devtools::waitFor("innerWidth === 390", 30));
+    expectFits(300, 300, "upright again, as the visitor sized it");
+}
+
+// Every start-up failure is one line where the canvas would be, once on the
+// console, with no frame drawn and nothing thrown. The page names the line's
+// element "failure" and the canvas's holder "client"; with scripts off the
+// line is the page's own text.
+TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
+{
+    namespace fs = std::filesystem;
+    // The page as built, less some of its files.
+    const auto without = [](const std::string& name, std::initializer_list<const char*> missing) {
+        const fs::path folder = fs::temp_directory_path() / ("tessavor-page-" + name);
+        fs::remove_all(folder);
+        fs::copy(web::pageFolder(), folder);
+        for (const char* file : missing)
+            fs::remove(folder / file);
+        return folder.string();
+    };
+    web::Visit noWebGL, fromFile, noScript, noWasm, noWebAssembly, scriptsOff;
+    noWebGL.webgl = false;
+    fromFile.fromFile = true;
+    noScript.folder = without("no-script", {"tessavor.js", "tessavor.wasm"});
+    noWasm.folder = without("no-wasm", {"tessavor.wasm"});
+    // As in a browser that has none, or has it turned off.
+    noWebAssembly.first = "delete window.WebAssembly;";
+    scriptsOff.scripts = false;
+    const struct {
+        const char* what;
+        web::Visit visit;
+        const char* says;  // a part of the line
+    } cases[] = {
+        {"without WebGL", noWebGL, "WebGL"},
+        {"opened as a file", fromFile, "opened as a file"},
+        {"its script missing", noScript, "could not load its script, tessavor.js"},
+        {"its wasm missing", noWasm, "could not load its program, tessavor.wasm: the server answered 404"},
+        {"without WebAssembly", noWebAssembly, "runs no WebAssembly"},
+        {"with scripts off", scriptsOff, "runs no scripts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const web::Session session;
+        ASSERT_EQ(web::open(c.visit), "") << "expected the page open in Chromium";
+        const bool shown = !c.visit.scripts || devtools::waitFor("!document.getElementById('failure').hidden", 60);
+        const devtools::Json page = devtools::evaluate(
+            "[document.body.innerText, (document.getElementById('failure').hidden ? document.querySelector('body noscript')"
+            " : document.getElementById('failure')).textContent.trim(),"
+            " document.getElementById('client').getBoundingClientRect().height]");
+        const std::vector<std::string> console = devtools::problems();
+        const int frames = devtools::framesDrawn();
+        ASSERT_TRUE(shown && page.is_array()) << "expected the failure line shown";
+        const std::string text = page[0], line = page[1];
+        EXPECT_NE(line.find(c.says), std::string::npos) << "expected \"" << c.says << "\" in the line: " << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "expected one line: " << line;
+        EXPECT_NE(text.find(line), std::string::npos) << "expected the line on the page; it shows: " << text;
+        EXPECT_EQ(page[2], 0) << "expected the canvas gone, not left blank";
+        EXPECT_LE(frames, 0) << "frames started";
+        if (c.visit.scripts) {
+            // The browser's own note of a file it could not fetch may come too.
+            std::vector<std::string> said;
+            for (const std::string& p : console)
+                if (p.rfind("log network: ", 0) != 0)
+                    said.push_back(p);
+            ASSERT_EQ(said.size(), 1u) << "expected the line once on the console, as an error, and nothing else; got "
+                                       << ::testing::PrintToString(console);
+            EXPECT_EQ(said[0], "console error: " + line);
+        } else {
+            EXPECT_EQ(console.size(), 0u) << "expected nothing on the console";
+        }
+    }
 }
 
 }  // namespace

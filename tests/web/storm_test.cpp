@@ -58,7 +58,7 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
         // outside it, some exactly on its edges.
         const web::Canvas c = web::canvas();
         const int x = below(5) ? below(std::max(c.width, 1)) : below(1000) - int(c.x);
-        const int y = below(5) ? below(std::max(c.height, 1)) : below(800) - int(c.y);
+        const int y = below(5) ? below(std::max(c.height, 1)) : below(1000) - int(c.y);
         const int what = below(1000);
         if (what < 550) {
             ASSERT_TRUE(web::move(x, y, held, modifiers));
