@@ -64,6 +64,19 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tessavor.6.gz DESTINATION ${CMAKE_INST
 install(FILES ${packaging}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessavor)
 
+# A real install keeps the list of what it wrote for cmake -P uninstall.cmake.
+# cpack installs through the same rules into a staging folder (DESTDIR) and
+# rewrites CMake's own install_manifest.txt with the package's paths, so
+# that list could name the files of an installed .deb.
+install(CODE "set(tessavor_installed \"${CMAKE_CURRENT_BINARY_DIR}/installed-files.txt\")")
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    list(JOIN CMAKE_INSTALL_MANIFEST_FILES "\n" files)
+    file(WRITE "${tessavor_installed}" "${files}\n")
+  endif()
+]])
+configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake.in uninstall.cmake @ONLY)
+
 # The package's dependencies are those of the binary, read by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
