@@ -54,10 +54,24 @@ static void translateButton(const SDL_MouseButtonEvent& e)
                                shiftHeld(), controlHeld(), e.timestamp);
 }
 
-// The buttons held as the X server (or compositor) has them now.
+// The buttons held as the X server (or compositor) had them when the
+// pointer came in: its state now, less what the button events still queued
+// behind the entry change. (On Wayland the entry, a move and a press often
+// arrive in one read; the press taken early would make that move a drag
+// from wherever the last one ended.)
 static unsigned serverButtons()
 {
-    const Uint32 mask = SDL_GetGlobalMouseState(nullptr, nullptr);
+    Uint32 mask = SDL_GetGlobalMouseState(nullptr, nullptr);
+    SDL_Event queued[64];
+    const int count = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+    Uint32 undone = 0;  // buttons whose first queued event has been taken back
+    for (int i = 0; i < count; i++) {
+        const Uint32 bit = SDL_BUTTON(queued[i].button.button);
+        if (undone & bit)
+            continue;
+        undone |= bit;
+        mask = queued[i].type == SDL_MOUSEBUTTONDOWN ? mask & ~bit : mask | bit;
+    }
     unsigned held = 0;
     for (const auto& b : buttons)
         if (mask & SDL_BUTTON(b.sdl))
