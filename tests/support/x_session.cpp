@@ -405,6 +405,12 @@ Shot grab(const Geometry& g)
 
 Shot nextFrames(unsigned long window, int frames, double seconds, Geometry* where, Clock::time_point* shownAfter)
 {
+    return nextFrames(geometry, grab, window, frames, seconds, where, shownAfter);
+}
+
+Shot nextFrames(Locate geometry, Capture grab, unsigned long window, int frames, double seconds, Geometry* where,
+                Clock::time_point* shownAfter)
+{
     const Clock::time_point start = Clock::now();
     Geometry g = geometry(window);
     Clock::time_point lastGrab = Clock::now(), thisGrab = lastGrab;

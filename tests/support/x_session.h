@@ -107,6 +107,12 @@ Shot grab(const Geometry& g);
 // which the frame it shows was not yet on the screen; empty after `seconds`.
 Shot nextFrames(unsigned long window, int frames, double seconds, Geometry* where = nullptr,
                 Clock::time_point* shownAfter = nullptr);
+// The same on any screen, with its own ways of finding the window's
+// geometry and of reading what it shows.
+using Locate = Geometry (*)(unsigned long window);
+using Capture = Shot (*)(const Geometry& g);
+Shot nextFrames(Locate locate, Capture capture, unsigned long window, int frames, double seconds,
+                Geometry* where = nullptr, Clock::time_point* shownAfter = nullptr);
 
 // The close box's request: WM_PROTOCOLS / WM_DELETE_WINDOW to the window.
 bool requestClose(unsigned long window);
