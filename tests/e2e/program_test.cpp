@@ -1,17 +1,25 @@
-// The real binary on a private X server of its own, driven with real X input
-// and judged by what the screen shows against the tests' own projection.
+// The real binary on a private desktop of its own, an X server or a Wayland
+// compositor, driven with real input there and judged by what the screen
+// shows against the tests' own projection. The scenarios that do not depend
+// on X run on both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "picture.h"
-#include "x_session.h"
+#include "session.h"
 
 namespace {
 
-using namespace xsession;
+using namespace session;
 using picture::Fit;
+using xsession::killProgram;
+using xsession::secondsSince;
+using xsession::sleepSeconds;
+using xsession::ServerOptions;
+using xsession::stderrText;
+using xsession::waitExit;
 using picture::Scene;
 using picture::turn;
 
@@ -36,8 +44,9 @@ struct Look {
     Fit fit;
 };
 
-class Tessavor : public ::testing::Test {
+class Scenario : public ::testing::Test {
 protected:
+    Desktop desktop = Desktop::X11;
     Program program;
     Geometry client;
     Clock::time_point launched;
@@ -45,23 +54,23 @@ protected:
     void TearDown() override
     {
         killProgram(program);
-        stopServer();
+        stop();
     }
 
-    // A server of its own, the program on it, its window shown and drawn.
+    // A desktop of its own, the program on it, its window shown and drawn.
     void start(const ServerOptions& options = {})
     {
-        const std::string failed = startServer(options);
-        ASSERT_EQ(failed, "") << "expected a private X server";
+        const std::string failed = session::start(desktop, options);
+        ASSERT_EQ(failed, "") << "expected a private " << name(desktop) << " desktop";
         launched = Clock::now();
         program = launch(TESSAVOR_EXE);
-        const unsigned long window = findWindow("Tessavor", 30);
-        ASSERT_NE(window, 0ul) << "expected a viewable window titled \"Tessavor\"; " << lines(stderrText(program));
+        const unsigned long window = session::windowOf(program, 30);
+        ASSERT_NE(window, 0ul) << "expected the program's window; " << lines(stderrText(program));
         // Under a window manager the window is first mapped at its full size
         // and only then shrunk to leave the frame its share: its place is the
         // one it keeps while frames are drawn.
         client.window = window;
-        ASSERT_FALSE(nextFrames(window, 2, 30, &client).empty())
+        ASSERT_FALSE(session::nextFrames(window, 2, 30, &client).empty())
             << "expected frames drawn in the window within 30 s; " << lines(stderrText(program));
     }
 
@@ -74,7 +83,7 @@ protected:
     // been drawn.
     void take(Look& l, const char* what)
     {
-        l.shot = nextFrames(client.window, 2, 30, &client, &l.shownAfter);
+        l.shot = session::nextFrames(client.window, 2, 30, &client, &l.shownAfter);
         l.taken = Clock::now();
         ASSERT_FALSE(l.shot.empty()) << what << ": expected new frames in the window within 30 s";
     }
@@ -129,7 +138,7 @@ protected:
     void closeAndExpectCleanExit()
     {
         ASSERT_TRUE(requestClose(client.window));
-        expectCleanExit(10, "closed through WM_DELETE_WINDOW");
+        expectCleanExit(10, "closed as the close box does");
     }
 
     // A drag as a hand makes it: press, a few moves, release unless told
@@ -155,7 +164,7 @@ protected:
                 a.insert(a.end(), {"mouseup", b});
         if (!modifier.empty())
             a.insert(a.end(), {"keyup", modifier});
-        ASSERT_TRUE(xdotool(a)) << "expected xdotool to carry out the drag";
+        ASSERT_TRUE(input(a)) << "expected the drag carried out";
     }
 
     // A drag with one button from the initial scene leaves the picture of
@@ -175,14 +184,35 @@ protected:
     }
 };
 
-TEST_F(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
+// The scenarios on each desktop; one that cannot be had here is left out
+// with the reason.
+class Tessavor : public Scenario, public ::testing::WithParamInterface<Desktop> {
+protected:
+    void SetUp() override
+    {
+        desktop = GetParam();
+        const std::string why = unavailable(desktop);
+        if (!why.empty())
+            GTEST_SKIP() << name(desktop) << " left out: " << why;
+    }
+};
+
+// Minimising and the frame's extents, which only X gives.
+class TessavorOnX : public Scenario {};
+
+TEST_P(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(title(client.window), "Tessavor");
-    EXPECT_EQ(client.x, 100) << "client x with no window manager";
-    EXPECT_EQ(client.y, 100) << "client y with no window manager";
-    EXPECT_EQ(client.width, 800) << "client width with no window manager";
-    EXPECT_EQ(client.height, 600) << "client height with no window manager";
+    // A Wayland compositor places windows itself.
+    if (desktop == Desktop::X11) {
+        EXPECT_EQ(client.x, 100) << "client x with no window manager";
+        EXPECT_EQ(client.y, 100) << "client y with no window manager";
+    }
+    // Neither an unmanaged X window nor a Wayland one has a frame to give a
+    // share of the size.
+    EXPECT_EQ(client.width, 800) << "client width with no frame";
+    EXPECT_EQ(client.height, 600) << "client height with no frame";
 
     Look first, later;
     ASSERT_NO_FATAL_FAILURE(look(first, initialScene(), "first picture"));
@@ -200,7 +230,7 @@ TEST_F(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
     closeAndExpectCleanExit();
 }
 
-TEST_F(Tessavor, LeftDragTurnsAndTiltsTheScene)
+TEST_P(Tessavor, LeftDragTurnsAndTiltsTheScene)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
@@ -212,7 +242,7 @@ TEST_F(Tessavor, LeftDragTurnsAndTiltsTheScene)
 // Nothing captures the pointer: a drag that leaves the window stops where it
 // left, and what the pointer does outside is not seen. Were the positions
 // outside passed on, x = -50 would read as 65486 and turn the scene wildly.
-TEST_F(Tessavor, APointerOutsideTheWindowIsNotSeen)
+TEST_P(Tessavor, APointerOutsideTheWindowIsNotSeen)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     Look before, outside, back;
@@ -223,7 +253,7 @@ TEST_F(Tessavor, APointerOutsideTheWindowIsNotSeen)
     ASSERT_NO_FATAL_FAILURE(look(outside, initialScene(), "held outside the window"));
     expectTurn(before, outside, -60, "dragged 300 pixels left and out");
 
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(input({"mouseup", "1"}));
     ASSERT_NO_FATAL_FAILURE(drag({}, -50, 300, 400, 300));
     ASSERT_NO_FATAL_FAILURE(look(back, initialScene(), "released outside, back inside"));
     expectTurn(outside, back, 0, "released outside");
@@ -231,7 +261,7 @@ TEST_F(Tessavor, APointerOutsideTheWindowIsNotSeen)
     closeAndExpectCleanExit();
 }
 
-TEST_F(Tessavor, RightDragMovesTheSceneWithThePointer)
+TEST_P(Tessavor, RightDragMovesTheSceneWithThePointer)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     // 60 pixels right and 40 down: the scene follows by 1.2 and 0.8.
@@ -241,11 +271,11 @@ TEST_F(Tessavor, RightDragMovesTheSceneWithThePointer)
     ASSERT_NO_FATAL_FAILURE(expectDrag("3", {300, 250, 360, 290}, moved, 0, "right drag"));
 
     // Alt+F4 with no window manager: the program's own default handling.
-    ASSERT_TRUE(xdotool({"key", "alt+F4"}));
+    ASSERT_TRUE(input({"key", "alt+F4"}));
     expectCleanExit(10, "after Alt+F4");
 }
 
-TEST_F(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
+TEST_P(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     Look before, after;
@@ -261,14 +291,14 @@ TEST_F(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
     expectTurn(before, after, 0, "ignored drags");
 }
 
-TEST_F(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
+TEST_P(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     Look others, after, held;
-    ASSERT_TRUE(xdotool({"key", "--delay", "20", "a", "space", "Return", "Escape", "Next", "KP_4", "F10"}));
+    ASSERT_TRUE(input({"key", "--delay", "20", "a", "space", "Return", "Escape", "Next", "KP_4", "F10"}));
     ASSERT_NO_FATAL_FAILURE(look(others, initialScene(), "after keys other than the arrows"));
 
-    ASSERT_TRUE(xdotool({"key", "--delay", "20", "Right", "Right", "Right", "Right", "Right", "Up", "Up", "Up"}));
+    ASSERT_TRUE(input({"key", "--delay", "20", "Right", "Right", "Right", "Right", "Right", "Up", "Up", "Up"}));
     Scene moved = initialScene();
     moved.cubeX = 0.5;
     moved.cubeY = 1.2;
@@ -277,7 +307,7 @@ TEST_F(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
 
     // Held down, the key repeats, and every repeat is a step. How many came
     // is found from the picture, at turns the time since allows.
-    ASSERT_TRUE(xdotool({"keydown", "Left", "sleep", "1", "keyup", "Left"}));
+    ASSERT_TRUE(input({"keydown", "Left", "sleep", "1", "keyup", "Left"}));
     ASSERT_NO_FATAL_FAILURE(take(held, "after holding Left"));
     const double seconds = std::chrono::duration<double>(held.taken - after.shownAfter).count();
     int steps = 0;
@@ -299,55 +329,56 @@ TEST_F(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
     closeAndExpectCleanExit();
 }
 
-TEST_F(Tessavor, ResizingKeepsTheHorizontalExtent)
+TEST_P(Tessavor, ResizingKeepsTheHorizontalExtent)
 {
     ASSERT_NO_FATAL_FAILURE(start());
+    // A 1 x 1 resize, as another client asks it, is held at the least size
+    // Win32 gives a frame, 136 x 39; no frame takes a share of it here.
     const struct {
-        int width, height;
-    } sizes[] = {{1000, 500}, {500, 800}};
+        int width, height, keptWidth, keptHeight;
+    } sizes[] = {{1000, 500, 1000, 500}, {500, 800, 500, 800}, {1, 1, 136, 39}};
     for (const auto& size : sizes) {
-        const std::string what = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
-        ASSERT_TRUE(xdotool({"windowsize", std::to_string(client.window), std::to_string(size.width),
-                             std::to_string(size.height)}));
+        const std::string what = "asked for " + std::to_string(size.width) + "x" + std::to_string(size.height);
+        ASSERT_TRUE(resize(client.window, size.width, size.height)) << what;
         Look resized;
         ASSERT_NO_FATAL_FAILURE(take(resized, what.c_str()));
         const Clock::time_point asked = Clock::now();
-        while ((client.width != size.width || client.height != size.height) && secondsSince(asked) < 30)
+        while ((client.width != size.keptWidth || client.height != size.keptHeight) && secondsSince(asked) < 30)
             ASSERT_NO_FATAL_FAILURE(take(resized, what.c_str()));
-        ASSERT_EQ(client.width, size.width) << "window width after the resize";
-        ASSERT_EQ(client.height, size.height) << "window height after the resize";
+        ASSERT_EQ(client.width, size.keptWidth) << what << ": window width";
+        ASSERT_EQ(client.height, size.keptHeight) << what << ": window height";
         expectScene(resized, initialScene(), what.c_str());
     }
     closeAndExpectCleanExit();
 }
 
-TEST_F(Tessavor, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
+TEST_F(TessavorOnX, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
 {
     ServerOptions withManager;
     withManager.windowManager = true;
     ASSERT_NO_FATAL_FAILURE(start(withManager));
     int outerWidth = 0, outerHeight = 0;
-    EXPECT_TRUE(frameSize(client.window, &outerWidth, &outerHeight)) << "expected the manager's frame extents";
+    EXPECT_TRUE(xsession::frameSize(client.window, &outerWidth, &outerHeight)) << "expected the manager's frame extents";
     EXPECT_EQ(outerWidth, 800) << "outer width, frame included";
     EXPECT_EQ(outerHeight, 600) << "outer height, frame included";
     Look before, after;
     ASSERT_NO_FATAL_FAILURE(look(before, initialScene(), "framed, before minimising"));
 
-    ASSERT_TRUE(xdotool({"windowminimize", std::to_string(client.window)}));
+    ASSERT_TRUE(input({"windowminimize", std::to_string(client.window)}));
     const Clock::time_point asked = Clock::now();
-    while (!iconic(client.window) && secondsSince(asked) < 30)
+    while (!xsession::iconic(client.window) && secondsSince(asked) < 30)
         sleepSeconds(0.02);
-    ASSERT_TRUE(iconic(client.window)) << "expected the window to be minimised";
+    ASSERT_TRUE(xsession::iconic(client.window)) << "expected the window to be minimised";
     // A while minimised, where nothing is seen; it must outlast it.
     sleepSeconds(1);
-    ASSERT_TRUE(running(program)) << "expected the program to go on while minimised; " << lines(stderrText(program));
+    ASSERT_TRUE(xsession::running(program)) << "expected the program to go on while minimised; " << lines(stderrText(program));
 
-    ASSERT_TRUE(xdotool({"windowactivate", "--sync", std::to_string(client.window)}));
+    ASSERT_TRUE(input({"windowactivate", "--sync", std::to_string(client.window)}));
     ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "restored"));
     EXPECT_GT(turn(before.fit.angleY, after.fit.angleY), 0.4) << "expected the spin to go on across minimising";
 
     // The manager's own close: Alt+F4 is its binding, and it asks politely.
-    ASSERT_TRUE(xdotool({"key", "alt+F4"}));
+    ASSERT_TRUE(input({"key", "alt+F4"}));
     expectCleanExit(10, "closed by the window manager");
 }
 
@@ -355,15 +386,18 @@ TEST(TessavorStart, WithNoOpenGLItSaysSoInOneLineAndFails)
 {
     ServerOptions noGlx;
     noGlx.glx = false;
-    ASSERT_EQ(startServer(noGlx), "");
-    Program p = launch(TESSAVOR_EXE);
+    ASSERT_EQ(xsession::startServer(noGlx), "");
+    Program p = xsession::launch(TESSAVOR_EXE);
     const int code = waitExit(p, 20);
     const std::string text = stderrText(p);
     killProgram(p);
-    stopServer();
+    xsession::stopServer();
     EXPECT_GT(code, 0) << "expected a non-zero exit code within 20 s (-1: still running)";
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "expected one line; " << lines(text);
     EXPECT_NE(text.find("OpenGL"), std::string::npos) << "expected OpenGL named; " << lines(text);
 }
+
+INSTANTIATE_TEST_SUITE_P(, Tessavor, ::testing::Values(Desktop::X11, Desktop::Wayland),
+                         [](const ::testing::TestParamInfo<Desktop>& i) { return std::string(name(i.param)); });
 
 }  // namespace
