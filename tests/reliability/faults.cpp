@@ -1,7 +1,8 @@
 // Platform faults against the real program: each must end it within a short
 // time, a failure with exactly one line on stderr naming it and a non-zero
 // exit code, an ending that was asked for like closing the window (exit
-// code 0, nothing on stderr).
+// code 0, nothing on stderr). The faults that are not X's alone are
+// brought about on a Wayland compositor too.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,15 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "x_session.h"
-
-// Last: Xlib's macros clash with names in the above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "session.h"
 
 namespace {
 
-using namespace xsession;
+using namespace session;
+using xsession::describeEnd;
+using xsession::killProgram;
+using xsession::secondsSince;
+using xsession::ServerOptions;
+using xsession::sleepSeconds;
+using xsession::stderrText;
+using xsession::waitExit;
 
 const double exitTimeout = 20;  // seconds: a hang, not a slow sanitizer build
 
@@ -28,10 +32,10 @@ std::string lines(const std::string& text) { return "stderr was: \"" + text + "\
 bool animating(unsigned long window)
 {
     const Clock::time_point start = Clock::now();
-    Shot before = grab(geometry(window));
+    Shot before = session::grab(session::geometry(window));
     while (secondsSince(start) < 10) {
         sleepSeconds(0.1);
-        Shot now = grab(geometry(window));
+        Shot now = session::grab(session::geometry(window));
         if (!before.empty() && !now.empty() && now.rgb != before.rgb)
             return true;
         before = std::move(now);
@@ -41,28 +45,29 @@ bool animating(unsigned long window)
 
 class Fault : public ::testing::Test {
 protected:
+    Desktop desktop = Desktop::X11;
     Program program;
     unsigned long window = 0;
 
     void TearDown() override
     {
         killProgram(program);
-        stopServer();
+        stop();
     }
 
     void startServer()
     {
         ServerOptions options;
         options.screen = "1024x768x24";
-        ASSERT_EQ(xsession::startServer(options), "") << "expected a private Xvfb";
+        ASSERT_EQ(start(desktop, options), "") << "expected a private " << name(desktop) << " desktop";
     }
 
-    // The program animating on a private server.
+    // The program animating on a private desktop.
     void startAnimating()
     {
         ASSERT_NO_FATAL_FAILURE(startServer());
         program = launch(TESSAVOR_EXE);
-        window = windowOf(program, exitTimeout);
+        window = session::windowOf(program, exitTimeout);
         ASSERT_NE(window, 0ul) << "expected the program's window; " << lines(stderrText(program));
         ASSERT_TRUE(animating(window)) << "expected the picture to change while the timer runs";
     }
@@ -137,52 +142,82 @@ const AtStart atStart[] = {
 INSTANTIATE_TEST_SUITE_P(, FaultAtStart, ::testing::ValuesIn(atStart),
                          [](const ::testing::TestParamInfo<AtStart>& i) { return std::string(i.param.name); });
 
-// Faults while the program animates, and how each must end it.
+// Faults while the program animates, and how each must end it on each
+// desktop.
+const char* const cleanEnd = "";
 struct WhileAnimating {
     const char* name;
     void (*act)(const Program& program, unsigned long window);
-    const char* named;  // what the one line must name; null for a clean end
+    // By desktop, X11 then Wayland: what the one line must name, cleanEnd
+    // for the ending of a close, null where the desktop has no such fault.
+    const char* named[2];
 };
 
-class FaultWhileAnimating : public Fault, public ::testing::WithParamInterface<WhileAnimating> {};
+void closeDuringADrag(const Program&, unsigned long window)
+{
+    const Geometry g = session::geometry(window);
+    const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
+    std::vector<std::string> press = {"mousemove", std::to_string(cx), std::to_string(cy), "mousedown", "1"};
+    for (int step = 1; step <= 10; step++)
+        press.insert(press.end(), {"mousemove", std::to_string(cx + 7 * step), std::to_string(cy + 3 * step), "sleep",
+                                   "0.015"});
+    EXPECT_TRUE(input(press)) << "expected the press and the moves carried out";
+    EXPECT_TRUE(requestClose(window)) << "expected the close request to be sent";
+}
+
+// A Wayland client's surfaces are its own: nothing else can destroy them.
+const WhileAnimating whileAnimating[] = {
+    {"ServerKilled", [](const Program&, unsigned long) { killServer(); }, {"X server", "Wayland compositor"}},
+    {"WindowDestroyedFromOutside",
+     [](const Program&, unsigned long window) {
+         EXPECT_TRUE(input({"windowclose", std::to_string(window)})) << "expected xdotool windowclose";
+     },
+     {"X server", nullptr}},
+    {"ClosedDuringADrag", closeDuringADrag, {cleanEnd, cleanEnd}},
+    {"Sigterm", [](const Program& p, unsigned long) { EXPECT_EQ(kill(p.pid, SIGTERM), 0); }, {cleanEnd, cleanEnd}},
+    {"Sigint", [](const Program& p, unsigned long) { EXPECT_EQ(kill(p.pid, SIGINT), 0); }, {cleanEnd, cleanEnd}},
+};
+
+struct FaultOn {
+    Desktop desktop;
+    const WhileAnimating* fault;
+};
+
+std::vector<FaultOn> faultsOnEachDesktop()
+{
+    std::vector<FaultOn> all;
+    for (Desktop d : {Desktop::X11, Desktop::Wayland})
+        for (const WhileAnimating& f : whileAnimating)
+            if (f.named[int(d)])
+                all.push_back({d, &f});
+    return all;
+}
+
+class FaultWhileAnimating : public Fault, public ::testing::WithParamInterface<FaultOn> {
+protected:
+    void SetUp() override
+    {
+        desktop = GetParam().desktop;
+        const std::string why = unavailable(desktop);
+        if (!why.empty())
+            GTEST_SKIP() << name(desktop) << " left out: " << why;
+    }
+};
 
 TEST_P(FaultWhileAnimating, EndsTheProgramAsItShould)
 {
     ASSERT_NO_FATAL_FAILURE(startAnimating());
-    GetParam().act(program, window);
-    if (GetParam().named)
-        expectFailureNaming(GetParam().named);
-    else
+    GetParam().fault->act(program, window);
+    const std::string named = GetParam().fault->named[int(desktop)];
+    if (named.empty())
         expectCleanEnd();
+    else
+        expectFailureNaming(named);
 }
 
-void closeDuringADrag(const Program&, unsigned long window)
-{
-    Display* display = xsession::display();
-    const Geometry g = geometry(window);
-    const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
-    XTestFakeMotionEvent(display, -1, cx, cy, 0);
-    XTestFakeButtonEvent(display, 1, True, 0);
-    for (int step = 1; step <= 10; step++) {
-        XTestFakeMotionEvent(display, -1, cx + 7 * step, cy + 3 * step, 0);
-        XFlush(display);
-        sleepSeconds(0.015);
-    }
-    EXPECT_TRUE(requestClose(window)) << "expected the close request to be sent";
-}
-
-const WhileAnimating whileAnimating[] = {
-    {"ServerKilled", [](const Program&, unsigned long) { killServer(); }, "X server"},
-    {"WindowDestroyedFromOutside",
-     [](const Program&, unsigned long window) {
-         EXPECT_TRUE(xdotool({"windowclose", std::to_string(window)})) << "expected xdotool windowclose";
-     },
-     "X server"},
-    {"ClosedDuringADrag", closeDuringADrag, nullptr},
-    {"Sigterm", [](const Program& p, unsigned long) { EXPECT_EQ(kill(p.pid, SIGTERM), 0); }, nullptr},
-    {"Sigint", [](const Program& p, unsigned long) { EXPECT_EQ(kill(p.pid, SIGINT), 0); }, nullptr},
-};
-INSTANTIATE_TEST_SUITE_P(, FaultWhileAnimating, ::testing::ValuesIn(whileAnimating),
-                         [](const ::testing::TestParamInfo<WhileAnimating>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(, FaultWhileAnimating, ::testing::ValuesIn(faultsOnEachDesktop()),
+                         [](const ::testing::TestParamInfo<FaultOn>& i) {
+                             return std::string(i.param.fault->name) + "On" + name(i.param.desktop);
+                         });
 
 }  // namespace
