@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -47,9 +48,11 @@ bool onPath(const char* program)
 }
 
 // The child's side of a spawn: its environment set, stdin and stdout on
-// the given descriptors (or /dev/null), stderr into `stderrPath`.
+// the given descriptors (or /dev/null), stderr into `stderrPath`. It goes
+// with the test, however the test ends.
 void enterChild(const std::vector<std::string>& environment, const char* stderrPath, int in = -1, int out = -1)
 {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT})
         signal(s, SIG_DFL);
     xsession::detachStandardFiles(stderrPath);
@@ -278,6 +281,7 @@ std::string startCompositor()
                    (runtimeDir + "/sway.log").c_str());
         if (asRoot && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
             _exit(126);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // a change of user clears it
         xsession::execCommand({"sway", "-c", runtimeDir + "/config"});
     }
     const Clock::time_point start = Clock::now();
