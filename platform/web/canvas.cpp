@@ -4,7 +4,10 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "webgl11.h"
 
 WebBackend webBackend;
 
@@ -78,21 +81,33 @@ bool backendShowWindow(HWND window, bool show, bool first)
     return true;
 }
 
-// Device pixels, so that the picture is as sharp as the screen.
+// Whole CSS pixels, as Windows gives a program that has not declared itself
+// DPI-aware its client area and pointer positions: a drag of one CSS pixel
+// is one pixel to the program at any pixel ratio and any zoom.
 int clientPixels(double css)
 {
-    return int(std::lround(css * emscripten_get_device_pixel_ratio()));
+    return int(std::lround(css));
 }
 
+// The drawing buffer is in device pixels, so that the picture is as sharp
+// as the screen; the subset scales the program's viewport to it.
 bool fitCanvas()
 {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(canvasSelector, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
     const int width = clientPixels(cssWidth), height = clientPixels(cssHeight);
+    const int bufferWidth = std::max(1, int(std::lround(cssWidth * ratio)));
+    const int bufferHeight = std::max(1, int(std::lround(cssHeight * ratio)));
     BackendWindow& canvas = webBackend.canvas;
+    if (bufferWidth != canvas.bufferWidth || bufferHeight != canvas.bufferHeight) {
+        emscripten_set_canvas_element_size(canvasSelector, bufferWidth, bufferHeight);
+        canvas.bufferWidth = bufferWidth;
+        canvas.bufferHeight = bufferHeight;
+    }
+    gl11DrawingBuffer(std::max(width, 1), std::max(height, 1), bufferWidth, bufferHeight);
     if (width == canvas.width && height == canvas.height)
         return false;
-    emscripten_set_canvas_element_size(canvasSelector, width, height);
     canvas.width = width;
     canvas.height = height;
     return true;

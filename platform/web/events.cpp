@@ -128,7 +128,8 @@ static WPARAM virtualKey(const EmscriptenKeyboardEvent& e)
     return 0;
 }
 
-// The keys with which the browser would scroll the page are the program's.
+// The keys with which the browser would scroll the page are the program's
+// while the canvas has the focus.
 static bool scrollsThePage(WPARAM vk)
 {
     return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_SPACE;
@@ -164,8 +165,11 @@ bool backendStart()
     emscripten_set_mousedown_callback(canvasSelector, nullptr, EM_FALSE, onMouse);
     emscripten_set_mouseup_callback(canvasSelector, nullptr, EM_FALSE, onMouse);
     emscripten_set_mousemove_callback(canvasSelector, nullptr, EM_FALSE, onMouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+    // Keys go to the window that has the focus: here, the canvas while it
+    // has the page's focus; otherwise they are the page's, and scroll it.
+    emscripten_set_keydown_callback(canvasSelector, nullptr, EM_FALSE, onKey);
+    emscripten_set_keyup_callback(canvasSelector, nullptr, EM_FALSE, onKey);
+    listenToTouches();
     emscripten_set_beforeunload_callback(nullptr, onUnload);
     watchCanvasSize(canvasSelector);
     return true;

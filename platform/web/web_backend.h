@@ -6,16 +6,19 @@
 // only while GetMessageA sleeps, so they hand pointer, key and close events
 // straight to the core through core.h (events.cpp, one table for the buttons
 // and one for the keys) and wake the loop; a resize, which sends WM_SIZE
-// into the program, waits for the next pump. The canvas is drawn in device
-// pixels, and pointer positions and the client size both come from
-// clientPixels, so they are in the same pixels on high-density screens; a
-// change of the canvas's size (its corner dragged, the page zoomed) is a
-// resize. Closing the page arrives as a close. What fails is one line on the
-// page and the console.
+// into the program, waits for the next pump. The client area is counted in
+// whole CSS pixels, as Windows counts it for a program that has not said it
+// knows of high-density screens, while the picture is drawn in device pixels:
+// pointer positions and the client size both come from clientPixels, and the
+// GL subset scales the viewport to the drawing buffer. A change of the
+// canvas's CSS size (its grip dragged) is a resize; a new pixel ratio (the
+// page zoomed) is a new drawing buffer only. Keys come while the canvas has
+// the focus; touches are promoted to the mouse (touch.cpp). Closing the page
+// arrives as a close. What fails is one line on the page and the console.
 //
 // Leaves out: a second window (the page has one canvas), Alt+F4 (the
 // browser's close of its own window, never the page's), minimising (a
-// hidden page keeps its size; its timer folds what it missed), touch, the
+// hidden page keeps its size; its timer folds what it missed), the
 // wheel, the mouse's extra buttons, and keys that have no virtual-key code.
 #pragma once
 
@@ -25,7 +28,8 @@
 #include <emscripten/html5.h>
 
 struct BackendWindow {
-    int width, height;                // the canvas's drawing buffer: the client size
+    int width, height;                // the client size, CSS pixels
+    int bufferWidth, bufferHeight;    // the canvas's drawing buffer, device pixels
 };
 
 struct BackendContext {
@@ -50,6 +54,10 @@ bool bindCanvas(HWND window, const char* call);
 // The client area's pixels for a length or position in the canvas's CSS
 // pixels: the one place that says the client's unit.
 int clientPixels(double css);
+// Wakes GetMessageA's sleep once the callback that calls it has returned (events.cpp).
+extern "C" void wakeLoop(void);
+// Touches on the canvas, as the mouse (touch.cpp).
+void listenToTouches();
 // Reads the canvas's displayed size and makes its drawing buffer match;
 // true when the client size changed.
 bool fitCanvas();

@@ -1,11 +1,51 @@
 // Pixel formats, GL contexts and presentation from WebGL 1.
 #include "web_backend.h"
 
+#include <emscripten/emscripten.h>
 #include <webgl/webgl1.h>
 
 #include <GL/gl.h>
 
 #include "webgl11.h"
+
+// The line over the canvas while its context is lost, in the visitor's
+// words; if the browser does not give the context back, the line says so.
+EM_JS(void, showContextLost, (int lost), {
+    var line = document.getElementById('lost');
+    clearTimeout(Module.tessavorLostTimer);
+    if (!line)
+        return;
+    line.hidden = !lost;
+    if (!lost)
+        return;
+    line.textContent = 'The picture is paused: the browser has taken its WebGL context away for now.';
+    console.log('tessavor: the WebGL context is lost; waiting for the browser to give it back');
+    Module.tessavorLostTimer = setTimeout(function() {
+        line.textContent = 'The picture has stopped: the browser has not given its WebGL context back. ' +
+                           'Reloading the page starts it again.';
+    }, 5000);
+});
+
+// Browsers take contexts away (a background tab on a phone, a GPU reset).
+// Asking to keep it (preventDefault, the callback's true) lets the browser
+// give it back; the subset then builds what it holds again and sets the
+// program's raster state, and the program, which went on running, never knows.
+static EM_BOOL onContextLost(int, const void*, void*)
+{
+    gl11ContextLost();
+    showContextLost(1);
+    return EM_TRUE;
+}
+
+static EM_BOOL onContextRestored(int, const void*, void*)
+{
+    if (!gl11ContextRestored()) {
+        reportError("the browser gave the WebGL context back, but the picture cannot be drawn on it again");
+        return EM_TRUE;
+    }
+    showContextLost(0);
+    return EM_TRUE;
+}
 
 static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext(const PIXELFORMATDESCRIPTOR& pfd)
 {
@@ -35,6 +75,8 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, Backen
         reportError("SetPixelFormat: the browser gives this page no WebGL, which the picture needs");
         return false;
     }
+    emscripten_set_webglcontextlost_callback(canvasSelector, nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(canvasSelector, nullptr, EM_FALSE, onContextRestored);
     emscripten_webgl_make_context_current(gl);
     GLint stencil = 0, depth = 0;
     emscripten_glGetIntegerv(GL_STENCIL_BITS, &stencil);

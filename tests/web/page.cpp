@@ -64,22 +64,19 @@ Canvas canvas()
 {
     const devtools::Json r = devtools::evaluate(
         "(() => { const c = document.querySelector('canvas'); if (!c) return null;"
-        " const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height, c.width, c.height]; })()");
+        " const r = c.getBoundingClientRect();"
+        " return [r.left, r.top, r.left + scrollX, r.top + scrollY, r.width, r.height, c.width, c.height]; })()");
     if (!r.is_array())
         return {};
-    return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>(), r[4].get<int>(),
-            r[5].get<int>()};
+    return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>(), r[4].get<double>(),
+            r[5].get<double>(), r[6].get<int>(), r[7].get<int>()};
 }
 
 picture::Shot shot(bool devicePixels)
 {
     // The screenshot's clip is placed on the page, not in the viewport.
     const Canvas c = canvas();
-    const devtools::Json scrolled = devtools::evaluate("[scrollX, scrollY]");
-    if (!scrolled.is_array())
-        return {};
-    return devtools::screenshot(c.x + scrolled[0].get<double>(), c.y + scrolled[1].get<double>(), int(c.cssWidth + 0.5),
-                                int(c.cssHeight + 0.5), nullptr, devicePixels);
+    return devtools::screenshot(c.pageX, c.pageY, int(c.cssWidth + 0.5), int(c.cssHeight + 0.5), nullptr, devicePixels);
 }
 
 void keep(const picture::Shot& shot, const std::string& name)

@@ -41,7 +41,8 @@ std::string pageFolder();
 // The canvas's place in the viewport and its size in CSS pixels, and its
 // drawing buffer's size.
 struct Canvas {
-    double x = 0, y = 0;
+    double x = 0, y = 0;              // in the viewport
+    double pageX = 0, pageY = 0;      // on the page, scrolled or not
     double cssWidth = 0, cssHeight = 0;
     int width = 0, height = 0;
 };

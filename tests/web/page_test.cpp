@@ -65,7 +65,7 @@ protected:
         l.from = devtools::pageNow() - 50;
         l.shot = web::shot();
         l.to = devtools::pageNow();
-        EXPECT_EQ(l.shot.width, client.width) << "expected a picture of the whole canvas";
+        EXPECT_EQ(l.shot.width, int(client.cssWidth)) << "expected a picture of the whole canvas";
         return l;
     }
 
@@ -122,6 +122,32 @@ protected:
             ASSERT_TRUE(web::release(toX, toY, *b, held &= ~*b, modifiers));
         }
     }
+
+    // Fingers put down in order, moved together by (dx, dy) in ten steps,
+    // and lifted unless told not to.
+    void fingerDrag(const std::vector<devtools::Finger>& fingers, int dx, int dy, bool lift = true)
+    {
+        ASSERT_TRUE(devtools::call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 5}},
+                                   nullptr) != nullptr);
+        std::vector<devtools::Finger> down;
+        for (const devtools::Finger& f : fingers) {
+            down.push_back(f);
+            ASSERT_TRUE(web::touch("touchStart", down));
+        }
+        for (int i = 1; i <= 10; i++) {
+            std::vector<devtools::Finger> at;
+            for (const devtools::Finger& f : fingers)
+                at.push_back({f.x + dx * i / 10.0, f.y + dy * i / 10.0, f.id});
+            ASSERT_TRUE(web::touch("touchMove", at));
+            down = at;
+        }
+        while (lift && !down.empty()) {
+            down.pop_back();
+            ASSERT_TRUE(web::touch("touchEnd", down));
+        }
+    }
+
+    bool canvasFocused() { return devtools::evaluate("document.activeElement === document.querySelector('canvas')") == true; }
 };
 
 TEST_F(Page, ShowsTheMirroredSceneFromTheFirstFrameAndSpins)
@@ -228,6 +254,154 @@ TEST_F(Page, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
     moved.cubeX = 0.3;
     moved.cubeY = 0.8;
     look(moved, "then two Left and four Down");
+}
+
+// Windows promotes a one-finger touch to the left button.
+TEST_F(Page, OneFingerTurnsAndTiltsTheSceneAsTheLeftButtonDoes)
+{
+    Look before = look(initialScene(), "before the touch");
+    ASSERT_NO_FATAL_FAILURE(fingerDrag({{600, 300, 1}}, -300, 50));
+    Scene tilted = initialScene();
+    tilted.view.angleX = 40;
+    Look after = look(tilted, "after the one-finger drag");
+    expectTurn(before, after, -60, "one-finger drag");
+    expectWorseFit(after, initialScene(), "the untilted view");
+}
+
+// Two fingers are the right button at their midpoint. Lifting one ends it,
+// and the other then does nothing; a third finger does nothing, and neither
+// does a touch that starts off the canvas and crosses it.
+TEST_F(Page, TwoFingersMoveTheSceneAndNothingElseDoes)
+{
+    Look before = look(initialScene(), "before the touches");
+    ASSERT_NO_FATAL_FAILURE(fingerDrag({{280, 250, 1}, {320, 250, 2}}, 60, 40, false));
+    ASSERT_TRUE(web::touch("touchStart", {{340, 290, 1}, {380, 290, 2}, {500, 100, 3}}));
+    ASSERT_TRUE(web::touch("touchMove", {{340, 290, 1}, {380, 290, 2}, {100, 500, 3}}));
+    ASSERT_TRUE(web::touch("touchEnd", {{340, 290, 1}, {380, 290, 2}}));
+    ASSERT_TRUE(web::touch("touchEnd", {{340, 290, 1}}));
+    ASSERT_TRUE(web::touch("touchMove", {{600, 500, 1}}));
+    ASSERT_TRUE(web::touch("touchMove", {{100, 100, 1}}));
+    ASSERT_TRUE(web::touch("touchEnd", {}));
+    ASSERT_NO_FATAL_FAILURE(fingerDrag({{400, -30, 4}}, -200, 300));
+    Scene moved = initialScene();
+    moved.view.sceneOffsetX = -0.2 + 1.2;
+    moved.view.sceneOffsetY = -0.8;
+    Look after = look(moved, "after the two-finger drag");
+    expectTurn(before, after, 0, "two-finger drag and the touches that do nothing");
+    expectWorseFit(after, initialScene(), "the unmoved view");
+}
+
+// A drag of a CSS pixel turns 0.2 degrees and moves 1/50 at every ratio,
+// and the picture is drawn in device pixels, sharp. The ratio changes under
+// the running page, as when it is zoomed or moved to another screen.
+TEST_F(Page, DragsFeelTheSameAtEveryPixelRatio)
+{
+    Scene s = initialScene();
+    for (const int ratio : {2, 3, 1}) {
+        SCOPED_TRACE("pixel ratio " + std::to_string(ratio));
+        ASSERT_TRUE(devtools::setViewport(1000, 1000, ratio));
+        ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === " + std::to_string(800 * ratio), 30));
+        client = web::canvas();
+        EXPECT_EQ(client.cssWidth, 800);
+        EXPECT_EQ(client.height, 600 * ratio) << "expected the drawing buffer in device pixels";
+        Look before = look(s, "before the drags");
+        // 60 CSS pixels right and 40 down move the scene by 1.2 and 0.8;
+        // 100 left turn it back by 20 degrees.
+        ASSERT_NO_FATAL_FAILURE(drag({right}, 300, 250, 360, 290));
+        ASSERT_NO_FATAL_FAILURE(drag({left}, 500, 300, 400, 300));
+        s.view.sceneOffsetX += 1.2;
+        s.view.sceneOffsetY -= 0.8;
+        Look after = look(s, "after the drags");
+        expectTurn(before, after, -20, "a drag of 100 CSS pixels left");
+        // The same scene, cast at the drawing buffer's size, fits the picture
+        // in device pixels near the turn just found.
+        Scene sharp = s;
+        sharp.view.width = client.width;
+        sharp.view.height = client.height;
+        const Shot device = web::shot(true);
+        const Fit f = fitSpin(device, sharp, after.fit.angleY - 1, 12);
+        EXPECT_GE(f.verdict.agreement(), fits) << "expected the picture in device pixels to be the scene's";
+        if (f.verdict.agreement() < fits)
+            web::keep(device, testName() + "-device");
+    }
+}
+
+// Keys are the canvas's while it has the focus, as they are the focused
+// window's: from the start, and after it is clicked. Tab moves the focus
+// away and back; while it is away, the keys scroll the page.
+TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
+{
+    // A short viewport, so that the page has somewhere to scroll.
+    ASSERT_TRUE(devtools::setViewport(1000, 500));
+    ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === 584", 30));
+    client = web::canvas();
+    ASSERT_TRUE(canvasFocused()) << "expected the canvas focused as the page opens";
+    const auto scrolled = [] { return devtools::evaluate("scrollY").get<double>(); };
+
+    ASSERT_TRUE(devtools::key("ArrowRight", 0x27));
+    ASSERT_TRUE(devtools::key("Tab", 9));
+    EXPECT_FALSE(canvasFocused()) << "expected Tab to move the focus away";
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
+    ASSERT_TRUE(devtools::key("ArrowLeft", 0x25));
+    ASSERT_TRUE(devtools::key("PageDown", 0x22));
+    EXPECT_TRUE(devtools::waitFor("scrollY > 0 && scrollY === document.documentElement.scrollHeight - innerHeight", 30))
+        << "expected the keys to scroll the page to its end";
+    // The visitor scrolls back until the whole canvas is in view.
+    devtools::evaluate("document.getElementById('grip').scrollIntoView({block: 'end'})");
+    Scene s = initialScene();
+    s.cubeX = 0.1;
+    look(s, "one Right with the focus, Down and Left without");
+
+    ASSERT_TRUE(devtools::key("Tab", 9, devtools::shift));
+    EXPECT_TRUE(canvasFocused()) << "expected Shift+Tab to bring the focus back";
+    ASSERT_TRUE(devtools::key("Tab", 9));
+    ASSERT_FALSE(canvasFocused());
+    ASSERT_TRUE(web::press(100, 100, left, left));
+    ASSERT_TRUE(web::release(100, 100, left, 0));
+    EXPECT_TRUE(canvasFocused()) << "expected a click to give the canvas the focus";
+    const double before = scrolled();
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(devtools::key("ArrowUp", 0x26));
+    s.cubeY += 0.3;
+    look(s, "then three Up with the focus");
+    EXPECT_EQ(scrolled(), before) << "expected the arrows not to scroll the page while the canvas has them";
+}
+
+// The browser may take the context away and give it back: the picture is
+// the scene as the program goes on spinning it, with every raster state the
+// program set (some only on a resize) in place, and nothing is drawn into
+// the lost context. If it stays away, the line says so.
+TEST_F(Page, ALostContextComesBackWithTheSpinGoneOn)
+{
+    ASSERT_NO_FATAL_FAILURE(drag({right}, 300, 250, 360, 290));
+    Scene moved = initialScene();
+    moved.view.sceneOffsetX = -0.2 + 1.2;
+    moved.view.sceneOffsetY = -0.8;
+    Look before = look(moved, "before the loss");
+    const std::string lose = "(window.__lose = document.querySelector('canvas').getContext('webgl')"
+                             ".getExtension('WEBGL_lose_context')).loseContext()";
+    const std::string lineShown = "!document.getElementById('lost').hidden";
+    const std::string line = "document.getElementById('lost').textContent";
+
+    for (const bool waitForTheWorst : {false, true}) {
+        SCOPED_TRACE(waitForTheWorst ? "lost for long" : "lost for a moment");
+        devtools::evaluate(lose);
+        ASSERT_TRUE(devtools::waitFor(lineShown, 30)) << "expected a line while the context is lost";
+        EXPECT_NE(devtools::evaluate(line).get<std::string>().find("paused"), std::string::npos);
+        // Many ticks go by with nothing drawn.
+        const int frames = devtools::framesDrawn();
+        ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(devtools::pageNow() + 300), 30));
+        if (waitForTheWorst) {
+            EXPECT_TRUE(devtools::waitFor(line + ".includes('not given')", 30)) << "expected the line to say it has stopped";
+        }
+        EXPECT_EQ(devtools::framesDrawn(), frames) << "expected nothing drawn into the lost context";
+        devtools::evaluate("__lose.restoreContext()");
+        ASSERT_TRUE(devtools::waitFor("!(" + lineShown + ")", 30)) << "expected the line gone with the context back";
+        Look after = look(moved, "with the context back");
+        expectTurn(before, after, 0, "through the loss");
+        before = after;
+    }
 }
 
 TEST_F(Page, ResizingKeepsTheHorizontalExtent)

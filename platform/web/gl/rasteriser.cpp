@@ -9,13 +9,32 @@
 
 #include <webgl/webgl1.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
+// What the raster half holds on WebGL, and the raster state the program
+// has set: a new drawing buffer or a restored context gets it again, since
+// the program sets some of it only once, or only on a resize.
 static struct {
     GLuint clipping = 0;
     GLuint plain = 0;
     GLuint buffer = 0;
     GLuint current = 0;
+    bool started = false;
+    bool lost = false;
+
+    int viewport[4] = {0, 0, 0, 0};
+    bool viewportSet = false;
+    double scaleX = 1, scaleY = 1;  // drawing-buffer pixels a client pixel
+    unsigned enabled[8] = {};       // capabilities turned on
+    int enabledCount = 0;
+    float clearColour[4] = {0, 0, 0, 0};
+    bool colourMask[4] = {true, true, true, true};
+    unsigned stencilFunc = GL_ALWAYS, stencilMask = ~0u;
+    int stencilRef = 0;
+    unsigned stencilOp[3] = {GL_KEEP, GL_KEEP, GL_KEEP};
+    unsigned blend[2] = {GL_ONE, GL_ZERO};
 } raster;
 
 static GLuint compile(GLenum type, const char* const* parts, GLsizei count)
@@ -46,7 +65,8 @@ static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fr
     return linked ? program : 0;
 }
 
-bool gl11Start()
+// The shaders and the vertex buffer, on a new context or a restored one.
+static bool build()
 {
     static const char* vertexSource =
         "attribute vec4 position;\n"
@@ -95,17 +115,73 @@ bool gl11Start()
     for (GLuint index = 0; index < 3; index++)
         emscripten_glEnableVertexAttribArray(index);
 
-    gl11Reset();
     return emscripten_glGetError() == GL_NO_ERROR;
+}
+
+static void applyViewport()
+{
+    const int* v = raster.viewport;
+    emscripten_glViewport(GLint(std::lround(v[0] * raster.scaleX)), GLint(std::lround(v[1] * raster.scaleY)),
+                          GLsizei(std::lround(v[2] * raster.scaleX)), GLsizei(std::lround(v[3] * raster.scaleY)));
+}
+
+// Every raster state as the program last set it.
+static void applyState()
+{
+    if (raster.viewportSet)
+        applyViewport();
+    for (int k = 0; k < raster.enabledCount; k++)
+        emscripten_glEnable(raster.enabled[k]);
+    const float* c = raster.clearColour;
+    emscripten_glClearColor(c[0], c[1], c[2], c[3]);
+    const bool* m = raster.colourMask;
+    emscripten_glColorMask(m[0], m[1], m[2], m[3]);
+    emscripten_glStencilFunc(raster.stencilFunc, raster.stencilRef, raster.stencilMask);
+    emscripten_glStencilOp(raster.stencilOp[0], raster.stencilOp[1], raster.stencilOp[2]);
+    emscripten_glBlendFunc(raster.blend[0], raster.blend[1]);
+}
+
+bool gl11Start()
+{
+    raster.started = build();
+    gl11Reset();
+    return raster.started;
+}
+
+void gl11DrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int bufferHeight)
+{
+    raster.scaleX = double(bufferWidth) / clientWidth;
+    raster.scaleY = double(bufferHeight) / clientHeight;
+    if (raster.started && !raster.lost && raster.viewportSet)
+        applyViewport();
+}
+
+// A lost context keeps nothing; until it is back, nothing is drawn and the
+// state the program sets is only noted.
+void gl11ContextLost()
+{
+    raster.lost = true;
+}
+
+bool gl11ContextRestored()
+{
+    raster.lost = false;
+    raster.started = build();
+    if (raster.started)
+        applyState();
+    return raster.started;
 }
 
 void rasterClear(unsigned mask)
 {
-    emscripten_glClear(mask);
+    if (!raster.lost)
+        emscripten_glClear(mask);
 }
 
 void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
 {
+    if (raster.lost)
+        return;
     const GLuint program = clipped ? raster.clipping : raster.plain;
     if (program != raster.current)
         emscripten_glUseProgram(raster.current = program);
@@ -115,48 +191,85 @@ void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
 
 void rasterEnable(unsigned cap, bool on)
 {
+    int k = 0;
+    while (k < raster.enabledCount && raster.enabled[k] != cap)
+        k++;
+    if (on && k == raster.enabledCount && k < 8)
+        raster.enabled[raster.enabledCount++] = cap;
+    if (!on && k < raster.enabledCount)
+        raster.enabled[k] = raster.enabled[--raster.enabledCount];
+    if (raster.lost)
+        return;
     if (on)
         emscripten_glEnable(cap);
     else
         emscripten_glDisable(cap);
 }
 
+// The program's viewport is in client pixels; the drawing buffer may have
+// more (a high-density screen, a zoomed page).
 void rasterViewport(int x, int y, int width, int height)
 {
-    emscripten_glViewport(x, y, width, height);
+    raster.viewport[0] = x;
+    raster.viewport[1] = y;
+    raster.viewport[2] = width;
+    raster.viewport[3] = height;
+    raster.viewportSet = true;
+    if (!raster.lost)
+        applyViewport();
 }
 
 void rasterClearColor(float red, float green, float blue, float alpha)
 {
-    emscripten_glClearColor(red, green, blue, alpha);
+    const float c[4] = {red, green, blue, alpha};
+    std::memcpy(raster.clearColour, c, sizeof c);
+    if (!raster.lost)
+        emscripten_glClearColor(red, green, blue, alpha);
 }
 
 void rasterColorMask(bool red, bool green, bool blue, bool alpha)
 {
-    emscripten_glColorMask(red, green, blue, alpha);
+    const bool m[4] = {red, green, blue, alpha};
+    std::memcpy(raster.colourMask, m, sizeof m);
+    if (!raster.lost)
+        emscripten_glColorMask(red, green, blue, alpha);
 }
 
 void rasterStencilFunc(unsigned func, int ref, unsigned mask)
 {
-    emscripten_glStencilFunc(func, ref, mask);
+    raster.stencilFunc = func;
+    raster.stencilRef = ref;
+    raster.stencilMask = mask;
+    if (!raster.lost)
+        emscripten_glStencilFunc(func, ref, mask);
 }
 
 void rasterStencilOp(unsigned fail, unsigned zfail, unsigned zpass)
 {
-    emscripten_glStencilOp(fail, zfail, zpass);
+    const unsigned o[3] = {fail, zfail, zpass};
+    std::memcpy(raster.stencilOp, o, sizeof o);
+    if (!raster.lost)
+        emscripten_glStencilOp(fail, zfail, zpass);
 }
 
 void rasterBlendFunc(unsigned sfactor, unsigned dfactor)
 {
-    emscripten_glBlendFunc(sfactor, dfactor);
+    raster.blend[0] = sfactor;
+    raster.blend[1] = dfactor;
+    if (!raster.lost)
+        emscripten_glBlendFunc(sfactor, dfactor);
 }
 
+// A lost context has nothing to say.
 void rasterGetIntegerv(unsigned pname, int* params)
 {
-    emscripten_glGetIntegerv(pname, params);
+    if (raster.lost)
+        *params = 0;
+    else
+        emscripten_glGetIntegerv(pname, params);
 }
 
 unsigned rasterError()
 {
-    return emscripten_glGetError();
+    return raster.lost ? GL_NO_ERROR : emscripten_glGetError();
 }

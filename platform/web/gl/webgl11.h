@@ -4,3 +4,13 @@
 // context is current: builds the shader and the vertex buffer the subset
 // draws with. False when the context cannot give them.
 bool gl11Start();
+
+// The client area is client x client pixels and the drawing buffer buffer x
+// buffer: the program's viewport is scaled to it, now and from now on.
+void gl11DrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int bufferHeight);
+
+// The context was lost: nothing is drawn until it is restored.
+void gl11ContextLost();
+// It is back, empty: builds again what the subset holds on it and sets every
+// raster state the program had set. False when it cannot.
+bool gl11ContextRestored();
