@@ -47,28 +47,12 @@ bool onPath(const char* program)
     return false;
 }
 
-// The child's side of a spawn: its environment set, stdin and stdout on
-// the given descriptors (or /dev/null), stderr into `stderrPath`. It goes
-// with the test, however the test ends.
+// The child's side of a spawn, which goes with the test however the test
+// ends.
 void enterChild(const std::vector<std::string>& environment, const char* stderrPath, int in = -1, int out = -1)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT})
-        signal(s, SIG_DFL);
-    xsession::detachStandardFiles(stderrPath);
-    if (in >= 0)
-        dup2(in, 0);
-    if (out >= 0)
-        dup2(out, 1);
-    for (int fd = 3; fd < 256; fd++)
-        close(fd);
-    for (const std::string& e : environment) {
-        const size_t eq = e.find('=');
-        if (eq + 1 == e.size())
-            unsetenv(e.substr(0, eq).c_str());
-        else
-            setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
-    }
+    xsession::setUpChild(stderrPath, environment, -1, in, out);
 }
 
 // What a command writes on stdout, run to its end.
@@ -213,18 +197,6 @@ std::string startInputClient()
     return "";
 }
 
-void stop(pid_t& pid, int signal)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, signal);
-    for (int i = 0; i < 250 && waitpid(pid, nullptr, WNOHANG) == 0; i++)
-        sleepSeconds(0.02);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
 void closeInputClient()
 {
     if (toInput)
@@ -232,7 +204,7 @@ void closeInputClient()
     if (fromInput)
         std::fclose(fromInput);
     toInput = fromInput = nullptr;
-    stop(inputClient, SIGTERM);
+    xsession::stopProcess(inputClient);
 }
 
 }  // namespace
@@ -304,7 +276,7 @@ std::string startCompositor()
 void stopCompositor()
 {
     closeInputClient();
-    stop(sway, SIGTERM);
+    xsession::stopProcess(sway);
     if (!runtimeDir.empty())
         xsession::run({"rm", "-rf", runtimeDir});
     runtimeDir.clear();
@@ -344,18 +316,12 @@ bool input(const std::vector<std::string>& words)
 unsigned long windowOf(Program& p, double seconds)
 {
     const long pid = p.pid;
-    const Clock::time_point start = Clock::now();
-    while (xsession::running(p)) {
+    return xsession::whileRunning(p, seconds, [&]() {
         const nlohmann::json view = findView([&](const nlohmann::json& v) {
             return v.value("pid", 0l) == pid && v.value("visible", false);
         });
-        if (!view.is_null())
-            return view.value("id", 0ul);
-        if (secondsSince(start) > seconds)
-            return 0;
-        sleepSeconds(0.025);
-    }
-    return 0;
+        return view.is_null() ? 0ul : view.value("id", 0ul);
+    });
 }
 
 Geometry geometry(unsigned long window)

@@ -42,33 +42,8 @@ pid_t spawn(const std::vector<std::string>& argv, const char* stderrPath, int ke
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
-    for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT})
-        signal(s, SIG_DFL);
-    detachStandardFiles(stderrPath);
-    for (int fd = 3; fd < 256; fd++)
-        if (fd != keepFd)
-            close(fd);
-    for (const std::string& e : environment) {
-        const size_t eq = e.find('=');
-        const std::string name = e.substr(0, eq), value = e.substr(eq + 1);
-        if (value.empty())
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), value.c_str(), 1);
-    }
+    setUpChild(stderrPath, environment, keepFd);
     execCommand(argv);
-}
-
-void stop(pid_t& pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 250 && waitpid(pid, nullptr, WNOHANG) == 0; i++)
-        sleepSeconds(0.02);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
 }
 
 Atom atom(const char* name) { return XInternAtom(connection, name, False); }
@@ -133,6 +108,40 @@ void detachStandardFiles(const char* stderrPath)
     dup2(err, 2);
 }
 
+void stopProcess(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 250 && waitpid(pid, nullptr, WNOHANG) == 0; i++)
+        sleepSeconds(0.02);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+void setUpChild(const char* stderrPath, const std::vector<std::string>& environment, int keepFd, int in, int out)
+{
+    for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT})
+        signal(s, SIG_DFL);
+    detachStandardFiles(stderrPath);
+    if (in >= 0)
+        dup2(in, 0);
+    if (out >= 0)
+        dup2(out, 1);
+    for (int fd = 3; fd < 256; fd++)
+        if (fd != keepFd)
+            close(fd);
+    for (const std::string& e : environment) {
+        const size_t eq = e.find('=');
+        const std::string name = e.substr(0, eq), value = e.substr(eq + 1);
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
 void execCommand(const std::vector<std::string>& argv)
 {
     std::vector<char*> args;
@@ -188,11 +197,11 @@ std::string startServer(const ServerOptions& options)
 
 void stopServer()
 {
-    stop(windowManager);
+    stopProcess(windowManager);
     if (connection)
         XCloseDisplay(connection);
     connection = nullptr;
-    stop(xvfb);
+    stopProcess(xvfb);
 }
 
 void killServer()
@@ -331,10 +340,15 @@ unsigned long windowOf(Program& p, double seconds)
         std::vector<long> value;
         return cardinals(w, "_NET_WM_PID", XA_CARDINAL, &value) && value[0] == pid;
     };
+    return whileRunning(p, seconds, [&]() -> unsigned long { return search(DefaultRootWindow(connection), ofProgram); });
+}
+
+unsigned long whileRunning(Program& p, double seconds, const std::function<unsigned long()>& find)
+{
     const Clock::time_point start = Clock::now();
     while (running(p)) {
-        if (Window w = search(DefaultRootWindow(connection), ofProgram))
-            return w;
+        if (const unsigned long found = find())
+            return found;
         if (secondsSince(start) > seconds)
             return 0;
         sleepSeconds(0.025);

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,19 @@ _XDisplay* display();
 // For a child just forked: every signal unblocked, standard input and
 // output on /dev/null, standard error into `stderrPath`.
 void detachStandardFiles(const char* stderrPath);
+// All of a child's set-up: that, signals at their defaults, `in` and `out`
+// (where given) as standard input and output, every other descriptor closed
+// but `keepFd`, and `environment`'s NAME=VALUE entries set (NAME= unsets
+// NAME).
+void setUpChild(const char* stderrPath, const std::vector<std::string>& environment = {}, int keepFd = -1,
+                int in = -1, int out = -1);
 // Then the command in the child's place, its first word looked up in PATH;
 // exit code 127 when it cannot be run.
 [[noreturn]] void execCommand(const std::vector<std::string>& argv);
+
+// A helper process of the session ended: SIGTERM, SIGKILL after 5 s, and
+// reaped; -1 then.
+void stopProcess(pid_t& pid);
 
 // Runs a command to its end with the test's environment; its exit code.
 int run(const std::vector<std::string>& argv);
@@ -85,6 +96,9 @@ unsigned long findWindow(const std::string& title, double seconds);
 // The program's viewable window, by _NET_WM_PID; 0 after `seconds` or once
 // the program has ended.
 unsigned long windowOf(Program& p, double seconds);
+// What `find` answers once it is not 0, asked again and again while the
+// program runs; 0 after `seconds` or once it has ended.
+unsigned long whileRunning(Program& p, double seconds, const std::function<unsigned long()>& find);
 Geometry geometry(unsigned long window);
 std::string title(unsigned long window);
 // The outer size a window manager gives the frame: client plus
