@@ -7,6 +7,8 @@
 // touch that started off the canvas, do nothing.
 #include "web_backend.h"
 
+#include <emscripten/emscripten.h>
+
 static struct {
     enum { idle, one, two, spent } phase = idle;
     long finger[2];              // the ids of the fingers that count
@@ -92,11 +94,26 @@ static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*)
     if (touches.phase == touches.spent && onCanvas == 0)
         touches.phase = touches.idle;
     wakeLoop();
-    return EM_TRUE;  // no scrolling or zooming by the canvas's touches, and no mouse events made from them
+    return EM_FALSE;  // the browser's part is keepTouches's
 }
+
+// The canvas's touches make no mouse events of their own, and (with the
+// page's touch-action: none) neither scroll nor zoom. An event the browser
+// has said it will not let be cancelled, as when a finger off the canvas
+// scrolls the page, is left alone: cancelling it is refused with a warning.
+EM_JS(void, keepTouches, (const char* selector), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {
+        canvas.addEventListener(type, function(e) {
+            if (e.cancelable)
+                e.preventDefault();
+        }, {passive: false});
+    });
+});
 
 void listenToTouches()
 {
+    keepTouches(canvasSelector);
     emscripten_set_touchstart_callback(canvasSelector, nullptr, EM_FALSE, onTouch);
     emscripten_set_touchmove_callback(canvasSelector, nullptr, EM_FALSE, onTouch);
     emscripten_set_touchend_callback(canvasSelector, nullptr, EM_FALSE, onTouch);

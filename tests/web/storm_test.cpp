@@ -1,9 +1,12 @@
 // A seeded storm of real input through the DevTools protocol: pointer moves
 // over the canvas, on its edges and past them, buttons pressed and released
-// in any order, modifiers, arrow and other keys with auto-repeat, canvas
-// sizes down to 1 x 1 and back, and the page hidden behind a second tab and
-// shown again. After it the page must still animate, with nothing on its
-// console, and a page shown again must not catch up on the ticks it missed.
+// in any order, modifiers, arrow and other keys with auto-repeat, up to four
+// fingers put down, moved, lifted and cancelled, on the canvas and off it,
+// canvas sizes down to 1 x 1 and back, the page hidden behind a second tab
+// and shown again, and its WebGL context lost and given back. After it the
+// page must still animate, with nothing on its console but the lines it
+// means to print, and a page shown again must not catch up on the ticks it
+// missed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +46,8 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
     ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
     ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
     const web::Canvas start = web::canvas();
+    ASSERT_TRUE(devtools::call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 5}}, nullptr) !=
+                nullptr);
 
     std::mt19937 random(seed);
     auto below = [&](int n) { return int(random() % unsigned(n)); };
@@ -52,7 +57,8 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
         int code;
     } keys[] = {{"ArrowLeft", 0x25}, {"ArrowUp", 0x26}, {"ArrowRight", 0x27}, {"ArrowDown", 0x28},
                 {"a", 65},         {"Shift", 16},    {"Control", 17},    {"Escape", 27}, {"F4", 115}, {"F10", 121}};
-    int held = 0, modifiers = 0, hidden = 0, resized = 0, worstBurst = 0;
+    int held = 0, modifiers = 0, hidden = 0, resized = 0, worstBurst = 0, touches = 0, lost = 0, nextFinger = 1;
+    std::vector<devtools::Finger> fingers;  // down now, in the canvas's CSS pixels
     for (unsigned i = 0; i < events; i++) {
         // The viewport is larger than the canvas: a fifth of the points lie
         // outside it, some exactly on its edges.
@@ -60,23 +66,44 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
         const int x = below(5) ? below(std::max(c.width, 1)) : below(1000) - int(c.x);
         const int y = below(5) ? below(std::max(c.height, 1)) : below(1000) - int(c.y);
         const int what = below(1000);
-        if (what < 550) {
+        if (what < 450) {
             ASSERT_TRUE(web::move(x, y, held, modifiers));
-        } else if (what < 750) {
+        } else if (what < 620) {
             const devtools::Button b = buttons[below(3)];
             if (held & b)
                 ASSERT_TRUE(web::release(x, y, b, held &= ~b, modifiers));
             else
                 ASSERT_TRUE(web::press(x, y, b, held |= b, modifiers));
-        } else if (what < 800) {
+        } else if (what < 660) {
             modifiers = below(16);
-        } else if (what < 980) {
+        } else if (what < 800) {
             const auto& k = keys[below(10)];
             // Held keys repeat: several downs before the up.
             for (int n = 0, repeats = below(4); n <= repeats; n++)
                 ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyDown", n > 0));
             ASSERT_TRUE(devtools::key(k.name, k.code, modifiers, "keyUp"));
-        } else if (what < 995) {
+        } else if (what < 975) {
+            // A finger more (up to four), all of them moved, one lifted, or
+            // every one cancelled, as the browser does when it takes a gesture.
+            const int how = below(10);
+            if (fingers.empty() || (how < 3 && fingers.size() < 4)) {
+                fingers.push_back({double(x), double(y), nextFinger++});
+                ASSERT_TRUE(web::touch("touchStart", fingers));
+            } else if (how < 8) {
+                for (devtools::Finger& f : fingers) {
+                    f.x += below(81) - 40;
+                    f.y += below(81) - 40;
+                }
+                ASSERT_TRUE(web::touch("touchMove", fingers));
+            } else if (how < 9) {
+                fingers.erase(fingers.begin() + below(int(fingers.size())));
+                ASSERT_TRUE(web::touch("touchEnd", fingers));
+            } else {
+                fingers.clear();
+                ASSERT_TRUE(web::touch("touchCancel", fingers));
+            }
+            touches++;
+        } else if (what < 990) {
             // The corner is dragged with the buttons let go, and stays in the viewport.
             for (const devtools::Button b : buttons) {
                 if (held & b) {
@@ -86,7 +113,7 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
             const int w = below(3) ? 1 + below(980) : 1, h = below(3) ? 1 + below(780) : 1;
             ASSERT_TRUE(web::resize(w, h)) << "expected a frame of " << w << "x" << h << " at event " << i << "; canvas " << devtools::evaluate("(() => { const c = document.querySelector('canvas'); const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height, c.width, c.height, c.style.width, c.style.height, document.elementFromPoint(r.right+7, r.bottom+7).id]; })()").dump() << " frames " << devtools::framesDrawn() << " problems " << devtools::problems().size() << (devtools::problems().empty() ? "" : devtools::problems()[0]);
             resized++;
-        } else {
+        } else if (what < 996) {
             std::string error;
             const devtools::Json tab = devtools::call("Target.createTarget", {{"url", "about:blank"}}, &error, true);
             ASSERT_EQ(error, "") << "expected a second tab";
@@ -102,6 +129,16 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
             ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(shown + 400), 30));
             worstBurst = std::max(worstBurst, densest(devtools::frameTimes(before), shown));
             hidden++;
+        } else {
+            // Lost for a while, or given back at once.
+            devtools::evaluate("(window.__lose = document.querySelector('canvas').getContext('webgl')"
+                               ".getExtension('WEBGL_lose_context')).loseContext()");
+            ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 30)) << "expected the line of a lost context";
+            const double until = devtools::pageNow() + below(2) * below(1000);
+            ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(until), 30));
+            devtools::evaluate("__lose.restoreContext()");
+            ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 30)) << "expected the context back";
+            lost++;
         }
     }
     for (const devtools::Button b : buttons) {
@@ -109,6 +146,7 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
             ASSERT_TRUE(web::release(0, 0, b, held &= ~b));
         }
     }
+    ASSERT_TRUE(web::touch("touchEnd", {}));
     ASSERT_TRUE(web::resize(start.width, start.height));
 
     // 0.1 s holds four ticks, and one more for the periods missed while
@@ -122,10 +160,16 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
     EXPECT_EQ(end.height, start.height);
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;
-    std::printf("%u events: hidden and shown %d times, at most %d frames in 0.1 s after showing; %d resizes\n", events,
-                hidden, worstBurst, resized);
+    // The page's own note of each loss.
+    for (const std::string& line : devtools::consoleLines())
+        EXPECT_EQ(line, "log: tessavor: the WebGL context is lost; waiting for the browser to give it back");
+    std::printf("%u events: hidden and shown %d times, at most %d frames in 0.1 s after showing; %d resizes; %d touch "
+                "events; the context lost %d times\n",
+                events, hidden, worstBurst, resized, touches, lost);
     EXPECT_GT(hidden, 0) << "expected the storm to hide the page at least once";
     EXPECT_GT(resized, 0) << "expected the storm to resize the canvas";
+    EXPECT_GT(touches, 0) << "expected the storm to touch the page";
+    EXPECT_GT(lost, 0) << "expected the storm to lose the context at least once";
 }
 
 }  // namespace
