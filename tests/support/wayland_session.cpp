@@ -222,6 +222,9 @@ std::string startCompositor()
 {
     if (!missing().empty())
         return missing();
+    // A write to the input client or to sway once either has gone fails
+    // instead of ending the test.
+    signal(SIGPIPE, SIG_IGN);
     char folder[] = "/tmp/tessavor-wayland-XXXXXX";
     if (mkdtemp(folder) == nullptr)
         return "no runtime folder";
@@ -229,9 +232,10 @@ std::string startCompositor()
     socketName.clear();
     ipcPath.clear();
     // One output, no X server, every window floating and unframed at the
-    // size it asks for, and as small as it lets itself be. (Sway's hide_cursor would take the pointer's focus
-    // from the window whenever the pointer rests, and the window would
-    // miss presses; the pictures leave the cursor out anyway.)
+    // size it asks for, and as small as it lets itself be. The cursor stays:
+    // sway's hide_cursor takes the pointer's focus from the window whenever
+    // the pointer rests, and the window then misses presses; the few pixels
+    // of the arrow where the pointer rests are within what the fits allow.
     std::ofstream(runtimeDir + "/config") << "xwayland disable\n"
                                              "output * mode "
                                           << outputWidth << "x" << outputHeight
