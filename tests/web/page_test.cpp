@@ -174,16 +174,25 @@ TEST_F(Page, ShowsTheMirroredSceneFromTheFirstFrameAndSpins)
     expectTurn(first, later, 0, "between the pictures");
 }
 
-TEST_F(Page, LeftDragTurnsAndTiltsTheScene)
+// A one-finger touch is the left button, as Windows promotes it.
+TEST_F(Page, ALeftDragOrOneFingerTurnsAndTiltsTheScene)
 {
-    Look before = look(initialScene(), "before the drag");
-    // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
-    ASSERT_NO_FATAL_FAILURE(drag({left}, 600, 300, 300, 350));
-    Scene tilted = initialScene();
-    tilted.view.angleX = 40;
-    Look after = look(tilted, "after the left drag");
-    expectTurn(before, after, -60, "left drag");
-    expectWorseFit(after, initialScene(), "the untilted view");
+    Scene s = initialScene();
+    for (const bool finger : {false, true}) {
+        const std::string what = finger ? "the one-finger drag" : "the left drag";
+        Look before = look(s, "before " + what);
+        // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
+        if (finger) {
+            ASSERT_NO_FATAL_FAILURE(fingerDrag({{600, 300, 1}}, -300, 50));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(drag({left}, 600, 300, 300, 350));
+        }
+        const Scene untilted = s;
+        s.view.angleX += 10;
+        Look after = look(s, "after " + what);
+        expectTurn(before, after, -60, what);
+        expectWorseFit(after, untilted, "the view before " + what);
+    }
 }
 
 TEST_F(Page, RightDragMovesTheSceneWithThePointer)
@@ -254,18 +263,6 @@ TEST_F(Page, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
     moved.cubeX = 0.3;
     moved.cubeY = 0.8;
     look(moved, "then two Left and four Down");
-}
-
-// Windows promotes a one-finger touch to the left button.
-TEST_F(Page, OneFingerTurnsAndTiltsTheSceneAsTheLeftButtonDoes)
-{
-    Look before = look(initialScene(), "before the touch");
-    ASSERT_NO_FATAL_FAILURE(fingerDrag({{600, 300, 1}}, -300, 50));
-    Scene tilted = initialScene();
-    tilted.view.angleX = 40;
-    Look after = look(tilted, "after the one-finger drag");
-    expectTurn(before, after, -60, "one-finger drag");
-    expectWorseFit(after, initialScene(), "the untilted view");
 }
 
 // Two fingers are the right button at their midpoint. Lifting one ends it,
