@@ -1,12 +1,17 @@
 // Figures of the page in headless Chromium for bench/run-web-figures, one
-// measurement a call, printed as "name value" lines:
+// measurement a call, printed as "name value" lines after the browser's own
+// ("browser" its binary, "browser_version" what it says it is):
 //   web_figures cadence DIR SECONDS   frames, fps and the largest gap from the
 //                                     page's frame log; the browser's CPU
 //   web_figures first DIR             navigation start to the first frame
 //   web_figures loaded DIR            bytes of every response the page loaded
-//   web_figures shot DIR FILE.png     the page as the browser composites it
+//   web_figures shot DIR FILE.png     the page as the browser composites it, one
+//                                     pixel a CSS pixel: all of it, or on a
+//                                     phone the screen
 // DIR is the page's folder, served on 127.0.0.1.
-// BROWSER names the browser (default: chromium, else chromium-headless-shell).
+// BROWSER names the browser's binary (default: chromium-headless-shell, else
+// chromium, as the tests' driver picks). PHONE=WIDTHxHEIGHT@RATIO opens the
+// page on a phone's viewport of that many CSS pixels, with touch.
 #include <unistd.h>
 
 #include <chrono>
@@ -80,13 +85,26 @@ int main(int argc, char** argv)
         return fail("usage: web_figures cadence|first|loaded|shot DIR [SECONDS|FILE]");
     const std::string mode = argv[1], url = devtools::serveFolder(argv[2]);
     devtools::BrowserOptions o;
-    if (const char* b = std::getenv("BROWSER"))
-        o.executable = b;
+    const char* b = std::getenv("BROWSER");
+    o.executable = b && *b ? b : devtools::findBrowser();
+    const char* phone = std::getenv("PHONE");
+    if (phone && *phone) {
+        if (std::sscanf(phone, "%dx%d@%lf", &o.width, &o.height, &o.ratio) != 3)
+            return fail("PHONE is WIDTHxHEIGHT@RATIO, not " + std::string(phone));
+        o.mobile = true;
+    } else if (mode == "shot") {
+        // Tall enough for the whole page under an 800 x 600 canvas.
+        o.height = 1000;
+    }
     std::string error = devtools::startBrowser(o);
     if (!error.empty() || !devtools::navigate(url, &error))
         return fail(error);
     if (!devtools::waitForFrames(1, 60))
         return fail("no frame within 60 s");
+    std::string ignored;
+    const devtools::Json version = devtools::call("Browser.getVersion", devtools::Json::object(), &ignored, true);
+    std::printf("browser %s\nbrowser_version %s\n", o.executable.substr(o.executable.rfind('/') + 1).c_str(),
+                version.value("product", std::string("?")).c_str());
 
     if (mode == "first") {
         // The log's clock starts at the navigation's start.
@@ -126,8 +144,9 @@ int main(int argc, char** argv)
                         (k.second - (before == cpu0.end() ? 0 : before->second)) / ((end - start) / 1000));
         }
     } else if (mode == "shot" && argc > 3) {
-        // What the page shows: every element's box together, from the top left.
-        const devtools::Json box = devtools::evaluate(
+        // What the page shows: every element's box together, from the top
+        // left; on a phone, its screen.
+        const devtools::Json box = o.mobile ? devtools::Json{o.width, o.height} : devtools::evaluate(
             "(() => { let w = 1, h = 1; for (const e of document.body.querySelectorAll('*')) {"
             " const r = e.getBoundingClientRect(); if (r.width && r.height) {"
             " w = Math.max(w, r.right); h = Math.max(h, r.bottom); } }"
