@@ -57,6 +57,16 @@ protected:
         return picture::startingScene(client.width, client.height);
     }
 
+    // The starting scene after a move of 60 pixels right and 40 down: the
+    // scene follows by 1.2 and 0.8.
+    Scene movedScene() const
+    {
+        Scene s = initialScene();
+        s.view.sceneOffsetX += 1.2;
+        s.view.sceneOffsetY -= 0.8;
+        return s;
+    }
+
     // The next frames drawn after what was done so far, as the page shows them.
     Look take()
     {
@@ -200,9 +210,7 @@ TEST_F(Page, RightDragMovesTheSceneWithThePointer)
     Look before = look(initialScene(), "before the drag");
     // 60 pixels right and 40 down: the scene follows by 1.2 and 0.8.
     ASSERT_NO_FATAL_FAILURE(drag({right}, 300, 250, 360, 290));
-    Scene moved = initialScene();
-    moved.view.sceneOffsetX = -0.2 + 1.2;
-    moved.view.sceneOffsetY = -0.8;
+    const Scene moved = movedScene();
     Look after = look(moved, "after the right drag");
     expectTurn(before, after, 0, "right drag");
     expectWorseFit(after, initialScene(), "the unmoved view");
@@ -280,9 +288,7 @@ TEST_F(Page, TwoFingersMoveTheSceneAndNothingElseDoes)
     ASSERT_TRUE(web::touch("touchMove", {{100, 100, 1}}));
     ASSERT_TRUE(web::touch("touchEnd", {}));
     ASSERT_NO_FATAL_FAILURE(fingerDrag({{400, -30, 4}}, -200, 300));
-    Scene moved = initialScene();
-    moved.view.sceneOffsetX = -0.2 + 1.2;
-    moved.view.sceneOffsetY = -0.8;
+    const Scene moved = movedScene();
     Look after = look(moved, "after the two-finger drag");
     expectTurn(before, after, 0, "two-finger drag and the touches that do nothing");
     expectWorseFit(after, initialScene(), "the unmoved view");
@@ -372,9 +378,7 @@ TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
 TEST_F(Page, ALostContextComesBackWithTheSpinGoneOn)
 {
     ASSERT_NO_FATAL_FAILURE(drag({right}, 300, 250, 360, 290));
-    Scene moved = initialScene();
-    moved.view.sceneOffsetX = -0.2 + 1.2;
-    moved.view.sceneOffsetY = -0.8;
+    const Scene moved = movedScene();
     Look before = look(moved, "before the loss");
     const std::string lose = "(window.__lose = document.querySelector('canvas').getContext('webgl')"
                              ".getExtension('WEBGL_lose_context')).loseContext()";
