@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "page.h"
 
@@ -111,23 +113,30 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
                 }
             }
             const int w = below(3) ? 1 + below(980) : 1, h = below(3) ? 1 + below(780) : 1;
-            ASSERT_TRUE(web::resize(w, h)) << "expected a frame of " << w << "x" << h << " at event " << i << "; canvas " << devtools::evaluate("(() => { const c = document.querySelector('canvas'); const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height, c.width, c.height, c.style.width, c.style.height, document.elementFromPoint(r.right+7, r.bottom+7).id]; })()").dump() << " frames " << devtools::framesDrawn() << " problems " << devtools::problems().size() << (devtools::problems().empty() ? "" : devtools::problems()[0]);
+            ASSERT_TRUE(web::resize(w, h)) << "expected a frame of " << w << "x" << h << " at event " << i;
             resized++;
         } else if (what < 996) {
             std::string error;
             const devtools::Json tab = devtools::call("Target.createTarget", {{"url", "about:blank"}}, &error, true);
             ASSERT_EQ(error, "") << "expected a second tab";
             ASSERT_TRUE(devtools::waitFor("document.visibilityState === 'hidden'", 30)) << "expected the page hidden";
-            // Hidden for a while, so that many periods of the timer pass unseen.
-            const double until = devtools::pageNow() + 300 + below(1200);
-            ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(until), 30));
+            // Hidden for a while, and frozen as a browser freezes a background
+            // tab, so that many periods of the timer pass unseen: a hidden page
+            // that is not frozen keeps its timers here, and would never miss one.
+            // The ticks it missed would all come at once when it thaws.
+            const double frozen = devtools::pageNow();
+            const int before = devtools::framesDrawn();
+            devtools::call("Page.setWebLifecycleState", {{"state", "frozen"}}, &error);
+            ASSERT_EQ(error, "") << "expected the hidden page frozen";
+            std::this_thread::sleep_for(std::chrono::milliseconds(300 + below(1200)));
+            devtools::call("Page.setWebLifecycleState", {{"state", "active"}}, &error);
+            ASSERT_EQ(error, "") << "expected the page active again";
             devtools::call("Target.closeTarget", {{"targetId", tab["targetId"]}}, &error, true);
             ASSERT_EQ(error, "") << "expected the second tab closed";
             ASSERT_TRUE(devtools::waitFor("document.visibilityState === 'visible'", 30)) << "expected the page shown";
             const double shown = devtools::pageNow();
-            const int before = devtools::framesDrawn();
             ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(shown + 400), 30));
-            worstBurst = std::max(worstBurst, densest(devtools::frameTimes(before), shown));
+            worstBurst = std::max(worstBurst, densest(devtools::frameTimes(before), frozen));
             hidden++;
         } else {
             // Lost for a while, or given back at once.
@@ -146,12 +155,15 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
             ASSERT_TRUE(web::release(0, 0, b, held &= ~b));
         }
     }
-    ASSERT_TRUE(web::touch("touchEnd", {}));
+    // The browser refuses to end touches when none is down.
+    if (!fingers.empty()) {
+        ASSERT_TRUE(web::touch("touchEnd", {}));
+    }
     ASSERT_TRUE(web::resize(start.width, start.height));
 
     // 0.1 s holds four ticks, and one more for the periods missed while
     // hidden, folded into one; a paint may come with the showing.
-    EXPECT_LE(worstBurst, 6) << "frames started within 0.1 s of the page shown again, at worst, over " << hidden
+    EXPECT_LE(worstBurst, 6) << "frames started within 0.1 s of the page thawed and shown again, at worst, over " << hidden
                              << " showings";
     const int before = devtools::framesDrawn();
     EXPECT_TRUE(devtools::waitForFrames(before + 40, 30)) << "expected the page to go on animating after the storm";
