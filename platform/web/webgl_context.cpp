@@ -122,6 +122,6 @@ void backendDeleteContext(BackendContext* context)
 // the canvas when the loop next yields.
 bool backendPresent(HWND)
 {
-    glFlush();
+    gl11Present();
     return true;
 }

@@ -25,9 +25,10 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// Every colour clear starts a frame (the renderer clears colour and depth
-// first thing, and nothing else clears colour). Installed before any script
-// of the page runs, so the page's WebGL calls pass through it.
+// Every colour clear of the canvas starts a frame (the renderer clears
+// colour and depth first thing, and nothing else clears the canvas's colour;
+// the page's panel clears framebuffers of its own). Installed before any
+// script of the page runs, so the page's WebGL calls pass through it.
 const char* frameLogScript = R"((() => {
   const log = [];
   Object.defineProperty(window, '__frameLog', { value: log });
@@ -35,7 +36,7 @@ const char* frameLogScript = R"((() => {
     if (!type) continue;
     const clear = type.prototype.clear;
     type.prototype.clear = function (mask) {
-      if (mask & 0x4000) log.push(performance.now());
+      if ((mask & 0x4000) && !this.getParameter(this.FRAMEBUFFER_BINDING)) log.push(performance.now());
       return clear.call(this, mask);
     };
   }
@@ -128,35 +129,6 @@ bool readMessage(Json* message, double seconds)
     }
 }
 
-std::vector<unsigned char> base64(const std::string& in)
-{
-    std::vector<unsigned char> out;
-    unsigned value = 0;
-    int bits = 0;
-    for (char c : in) {
-        int d;
-        if (c >= 'A' && c <= 'Z')
-            d = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            d = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            d = c - '0' + 52;
-        else if (c == '+')
-            d = 62;
-        else if (c == '/')
-            d = 63;
-        else
-            continue;
-        value = (value << 6) | unsigned(d);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back((value >> bits) & 0xff);
-        }
-    }
-    return out;
-}
-
 pid_t spawnBrowser(const std::vector<std::string>& argv, int readEnd, int writeEnd, const std::string& stderrPath)
 {
     const pid_t pid = fork();
@@ -188,6 +160,35 @@ std::string tail(const std::string& path)
 }
 
 }  // namespace
+
+std::vector<unsigned char> base64(const std::string& in)
+{
+    std::vector<unsigned char> out;
+    unsigned value = 0;
+    int bits = 0;
+    for (char c : in) {
+        int d;
+        if (c >= 'A' && c <= 'Z')
+            d = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            d = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            d = c - '0' + 52;
+        else if (c == '+')
+            d = 62;
+        else if (c == '/')
+            d = 63;
+        else
+            continue;
+        value = (value << 6) | unsigned(d);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back((value >> bits) & 0xff);
+        }
+    }
+    return out;
+}
 
 std::string findBrowser()
 {
@@ -489,6 +490,12 @@ xsession::Shot screenshot(double x, double y, int width, int height, std::vector
     const std::vector<unsigned char> png = base64(r["data"].get<std::string>());
     if (pngOut)
         *pngOut = png;
+    return pngPicture(png);
+}
+
+xsession::Shot pngPicture(const std::vector<unsigned char>& png)
+{
+    xsession::Shot p;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))

@@ -94,6 +94,10 @@ bool setViewport(int width, int height, double ratio = 1, bool mobile = false);
 // The browser's own PNG goes to `png` when given.
 xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* png = nullptr,
                           bool devicePixels = false);
+// A PNG as 8-bit RGB, rows from the top; empty when it does not decode.
+xsession::Shot pngPicture(const std::vector<unsigned char>& png);
+// Base64 as the protocol gives pictures and data URLs.
+std::vector<unsigned char> base64(const std::string& text);
 
 // Serves the files of a folder on 127.0.0.1 on a free port (web_server.cpp);
 // the address, "http://127.0.0.1:PORT/", or empty when it could not listen.

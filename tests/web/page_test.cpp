@@ -360,6 +360,8 @@ TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
     EXPECT_TRUE(canvasFocused()) << "expected Shift+Tab to bring the focus back";
     ASSERT_TRUE(devtools::key("Tab", 9));
     ASSERT_FALSE(canvasFocused());
+    // The focus moved below the canvas, and the page with it.
+    devtools::evaluate("document.getElementById('grip').scrollIntoView({block: 'end'})");
     ASSERT_TRUE(web::press(100, 100, left, left));
     ASSERT_TRUE(web::release(100, 100, left, 0));
     EXPECT_TRUE(canvasFocused()) << "expected a click to give the canvas the focus";

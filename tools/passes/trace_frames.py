@@ -1,6 +1,7 @@
 """Frames of a GL trace as `apitrace dump` prints them: the record each frame
 was drawn from, read back from its transform calls, and the calls that end
 each of the four passes of the mirror."""
+import os
 import re
 import subprocess
 
@@ -36,14 +37,11 @@ class Frame:
     def pass_ends(self):
         """Call numbers after which each pass has done its drawing: the first
         state change of the next pass, and for the last pass its own end."""
-        marks = [("stencil", "glClear", "GL_STENCIL_BUFFER_BIT", "glDisable", "GL_CULL_FACE"),
-                 ("reflection", None, None, "glDisable", "GL_STENCIL_TEST"),
-                 ("cube", None, None, "glEnable", "GL_BLEND"),
-                 ("floor", None, None, "glDisable", "GL_BLEND")]
+        marks = pass_marks()
         ends = {}
         i = 0
         for pass_name, start_name, start_arg, end_name, end_arg in marks:
-            if start_name:
+            if start_name != "-":
                 i = self._find(i, start_name, start_arg)
                 if i is None:
                     return None
@@ -68,6 +66,13 @@ class Frame:
     def _calls_before(self, name, arg):
         end = self._find(0, name, arg)
         return [] if end is None else self.calls[:end]
+
+
+def pass_marks():
+    """The rule of pass_ends, one tuple a pass: its name, the call and
+    argument that start it (or "-"), and those that end it."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pass_ends")) as f:
+        return [tuple(line.split()) for line in f if line.strip() and not line.startswith("#")]
 
 
 def _values(text):

@@ -28,6 +28,7 @@
 // a channel may differ by one step, where blending and the conversion of
 // colours to bytes round differently.
 #include "pipeline.h"
+#include "record.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -59,10 +60,9 @@ static void gl11Error(unsigned error)
         gl11.error = error;
 }
 
-// Hands the pending clear and the batched triangles to the rasteriser. Every
-// call that changes raster state, and every call that must see what was
-// drawn, runs it first, so that drawing keeps the program's order.
-static void flushBatch()
+// Every call that changes raster state, and every call that must see what
+// was drawn, runs this first, so that drawing keeps the program's order.
+void gl11FlushBatch()
 {
     if (gl11.pendingClear != 0) {
         rasterClear(gl11.pendingClear);
@@ -135,6 +135,7 @@ extern "C" {
 
 void glMatrixMode(GLenum mode)
 {
+    gl11Note(gl11MatrixMode, {double(mode)});
     if (!inModelPhase())
         return;
     if (mode != GL_MODELVIEW && mode != GL_PROJECTION) {
@@ -146,12 +147,14 @@ void glMatrixMode(GLenum mode)
 
 void glLoadIdentity(void)
 {
+    gl11Note(gl11LoadIdentity);
     if (inModelPhase())
         loadIdentity(currentMatrix());
 }
 
 void glPushMatrix(void)
 {
+    gl11Note(gl11PushMatrix);
     if (!inModelPhase())
         return;
     int& top = gl11.projectionMode ? gl11.projectionTop : gl11.modelviewTop;
@@ -167,6 +170,7 @@ void glPushMatrix(void)
 
 void glPopMatrix(void)
 {
+    gl11Note(gl11PopMatrix);
     if (!inModelPhase())
         return;
     int& top = gl11.projectionMode ? gl11.projectionTop : gl11.modelviewTop;
@@ -177,15 +181,22 @@ void glPopMatrix(void)
     top--;
 }
 
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+static void translate(float x, float y, float z)
 {
     const Gl11Matrix m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+    multiply(m);
+}
+
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+{
+    gl11Note(gl11Translatef, {x, y, z});
     if (inModelPhase())
-        multiply(m);
+        translate(x, y, z);
 }
 
 void glScalef(GLfloat x, GLfloat y, GLfloat z)
 {
+    gl11Note(gl11Scalef, {x, y, z});
     const Gl11Matrix m = {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1};
     if (inModelPhase())
         multiply(m);
@@ -194,6 +205,7 @@ void glScalef(GLfloat x, GLfloat y, GLfloat z)
 // The axis is normalised first, as GL does; a zero axis turns nothing.
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
+    gl11Note(gl11Rotatef, {angle, x, y, z});
     if (!inModelPhase())
         return;
     const double length = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
@@ -214,6 +226,7 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 // with GL_INVALID_VALUE and the matrix is left as it was.
 void glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar)
 {
+    gl11Note(gl11Frustum, {left, right, bottom, top, zNear, zFar});
     if (!inModelPhase())
         return;
     if (zNear <= 0 || zFar <= 0 || left == right || bottom == top || zNear == zFar) {
@@ -234,6 +247,7 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ,
                GLdouble centerX, GLdouble centerY, GLdouble centerZ,
                GLdouble upX, GLdouble upY, GLdouble upZ)
 {
+    gl11Note(gl11LookAt, {eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ});
     if (!inModelPhase())
         return;
     double f[3] = {centerX - eyeX, centerY - eyeY, centerZ - eyeZ};
@@ -255,12 +269,13 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ,
         float(s[2]), float(u[2]), float(-f[2]), 0,
         0, 0, 0, 1};
     multiply(m);
-    glTranslatef(float(-eyeX), float(-eyeY), float(-eyeZ));
+    translate(float(-eyeX), float(-eyeY), float(-eyeZ));
 }
 
 // The position is taken to eye space by the model-view matrix current now.
 void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
 {
+    gl11Note(gl11Lightfv, {double(light), double(pname), params[0], params[1], params[2], params[3]});
     if (!inModelPhase())
         return;
     if (light != GL_LIGHT0 || (pname != GL_DIFFUSE && pname != GL_POSITION)) {
@@ -275,6 +290,7 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
 
 void glLightModelfv(GLenum pname, const GLfloat* params)
 {
+    gl11Note(gl11LightModelfv, {double(pname), params[0], params[1], params[2], params[3]});
     if (!inModelPhase())
         return;
     if (pname != GL_LIGHT_MODEL_AMBIENT) {
@@ -288,6 +304,7 @@ void glLightModelfv(GLenum pname, const GLfloat* params)
 // GL's initial choice, so this is the only one there is to accept.
 void glColorMaterial(GLenum face, GLenum mode)
 {
+    gl11Note(gl11ColorMaterial, {double(face), double(mode)});
     if (!inModelPhase())
         return;
     if (face != GL_FRONT_AND_BACK || mode != GL_AMBIENT_AND_DIFFUSE)
@@ -299,6 +316,7 @@ void glColorMaterial(GLenum face, GLenum mode)
 // holds turns, moves, scales and the camera, so M^-1 is the affine inverse.
 void glClipPlane(GLenum plane, const GLdouble* equation)
 {
+    gl11Note(gl11ClipPlane, {double(plane), equation[0], equation[1], equation[2], equation[3]});
     if (!inModelPhase())
         return;
     if (plane != GL_CLIP_PLANE0) {
@@ -336,78 +354,108 @@ static void setCapability(GLenum cap, bool on)
         gl11.clipPlane = on;
         return;
     default:
-        flushBatch();
+        gl11FlushBatch();
         rasterEnable(cap, on);
+        if (cap == GL_DEPTH_TEST)
+            gl11.raster.depthTest = on;
+        else if (cap == GL_STENCIL_TEST)
+            gl11.raster.stencilTest = on;
+        else if (cap == GL_CULL_FACE)
+            gl11.raster.cullFace = on;
+        else if (cap == GL_BLEND)
+            gl11.raster.blend = on;
     }
 }
 
 void glEnable(GLenum cap)
 {
+    gl11Note(gl11Enable, {double(cap)});
     if (inModelPhase())
         setCapability(cap, true);
 }
 
 void glDisable(GLenum cap)
 {
+    gl11Note(gl11Disable, {double(cap)});
     if (inModelPhase())
         setCapability(cap, false);
 }
 
 void glClear(GLbitfield mask)
 {
+    gl11Note(gl11Clear, {double(mask)});
     if (!inModelPhase())
         return;
     if (!gl11.batch.empty())
-        flushBatch();
+        gl11FlushBatch();
     gl11.pendingClear |= mask;
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
+    gl11Note(gl11Viewport, {double(x), double(y), double(width), double(height)});
     if (!inModelPhase())
         return;
-    flushBatch();
+    gl11FlushBatch();
     rasterViewport(x, y, width, height);
+    const int viewport[4] = {x, y, width, height};
+    std::memcpy(gl11.raster.viewport, viewport, sizeof(viewport));
 }
 
 void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
+    gl11Note(gl11ClearColor, {red, green, blue, alpha});
     if (!inModelPhase())
         return;
-    flushBatch();
+    gl11FlushBatch();
     rasterClearColor(red, green, blue, alpha);
+    const float colour[4] = {red, green, blue, alpha};
+    std::memcpy(gl11.raster.clearColour, colour, sizeof(colour));
 }
 
 void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha)
 {
+    gl11Note(gl11ColorMask, {double(red), double(green), double(blue), double(alpha)});
     if (!inModelPhase())
         return;
-    flushBatch();
-    rasterColorMask(red != GL_FALSE, green != GL_FALSE, blue != GL_FALSE, alpha != GL_FALSE);
+    gl11FlushBatch();
+    const bool mask[4] = {red != GL_FALSE, green != GL_FALSE, blue != GL_FALSE, alpha != GL_FALSE};
+    rasterColorMask(mask[0], mask[1], mask[2], mask[3]);
+    std::memcpy(gl11.raster.colourMask, mask, sizeof(mask));
 }
 
 void glStencilFunc(GLenum func, GLint ref, GLuint mask)
 {
+    gl11Note(gl11StencilFunc, {double(func), double(ref), double(mask)});
     if (!inModelPhase())
         return;
-    flushBatch();
+    gl11FlushBatch();
     rasterStencilFunc(func, ref, mask);
+    gl11.raster.stencilFunc = func;
+    gl11.raster.stencilRef = ref;
+    gl11.raster.stencilMask = mask;
 }
 
 void glStencilOp(GLenum fail, GLenum zfail, GLenum zpass)
 {
+    gl11Note(gl11StencilOp, {double(fail), double(zfail), double(zpass)});
     if (!inModelPhase())
         return;
-    flushBatch();
+    gl11FlushBatch();
     rasterStencilOp(fail, zfail, zpass);
+    const unsigned ops[3] = {fail, zfail, zpass};
+    std::memcpy(gl11.raster.stencilOp, ops, sizeof(ops));
 }
 
 void glBlendFunc(GLenum sfactor, GLenum dfactor)
 {
+    gl11Note(gl11BlendFunc, {double(sfactor), double(dfactor)});
     if (!inModelPhase())
         return;
-    flushBatch();
+    gl11FlushBatch();
     rasterBlendFunc(sfactor, dfactor);
+    gl11.raster.blendFactors[0] = sfactor;
+    gl11.raster.blendFactors[1] = dfactor;
 }
 
 // Issues what is batched and no more: the browser hands the commands over
@@ -415,19 +463,22 @@ void glBlendFunc(GLenum sfactor, GLenum dfactor)
 // process a round trip a frame.
 void glFlush(void)
 {
+    gl11Note(gl11Flush);
     if (!inModelPhase())
         return;
-    flushBatch();
+    gl11FlushBatch();
 }
 
 void glGetIntegerv(GLenum pname, GLint* params)
 {
+    gl11Note(gl11GetIntegerv, {double(pname)});
     rasterGetIntegerv(pname, params);
 }
 
 GLenum glGetError(void)
 {
-    flushBatch();  // a draw still batched may be the one in error
+    gl11Note(gl11GetError);
+    gl11FlushBatch();  // a draw still batched may be the one in error
     const unsigned ours = gl11.error;
     gl11.error = GL_NO_ERROR;
     return ours != GL_NO_ERROR ? ours : rasterError();
@@ -435,6 +486,7 @@ GLenum glGetError(void)
 
 void glBegin(GLenum mode)
 {
+    gl11Note(gl11Begin, {double(mode)});
     if (!inModelPhase())
         return;
     if (mode != GL_QUADS) {
@@ -448,6 +500,7 @@ void glBegin(GLenum mode)
 // Vertices left over after the last whole quad are dropped.
 void glEnd(void)
 {
+    gl11Note(gl11End);
     if (!gl11.inBegin) {
         gl11Error(GL_INVALID_OPERATION);
         return;
@@ -456,7 +509,7 @@ void glEnd(void)
 }
 
 // Colour and normal stay current across vertices and begin/end pairs.
-void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+static void setColour(float red, float green, float blue, float alpha)
 {
     const float colour[4] = {red, green, blue, alpha};
     std::memcpy(gl11.colour, colour, sizeof(colour));
@@ -466,13 +519,21 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
     }
 }
 
+void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+{
+    gl11Note(gl11Color4f, {red, green, blue, alpha});
+    setColour(red, green, blue, alpha);
+}
+
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
 {
-    glColor4f(red, green, blue, 1);
+    gl11Note(gl11Color3f, {red, green, blue});
+    setColour(red, green, blue, 1);
 }
 
 void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
 {
+    gl11Note(gl11Normal3f, {nx, ny, nz});
     gl11.normal[0] = nx;
     gl11.normal[1] = ny;
     gl11.normal[2] = nz;
@@ -481,6 +542,7 @@ void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
 // A quad v0 v1 v2 v3 becomes the triangles v0 v1 v2 and v0 v2 v3.
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
+    gl11Note(gl11Vertex3f, {x, y, z});
     if (!gl11.inBegin)
         return;
     gl11.quad.push_back(gl11Vertex(x, y, z));
@@ -541,4 +603,21 @@ Gl11Vertex gl11Vertex(float x, float y, float z)
         out.colour[k] = clamp01(double(ambient[k]) * gl11.modelAmbient[k] + diffuse * material[k] * gl11.lightDiffuse[k]);
     out.colour[3] = clamp01(material[3]);
     return out;
+}
+
+void gl11Restore(const Gl11State& state)
+{
+    gl11 = state;
+    const Gl11State::Raster& r = state.raster;
+    rasterEnable(GL_DEPTH_TEST, r.depthTest);
+    rasterEnable(GL_STENCIL_TEST, r.stencilTest);
+    rasterEnable(GL_CULL_FACE, r.cullFace);
+    rasterEnable(GL_BLEND, r.blend);
+    rasterColorMask(r.colourMask[0], r.colourMask[1], r.colourMask[2], r.colourMask[3]);
+    rasterStencilFunc(r.stencilFunc, r.stencilRef, r.stencilMask);
+    rasterStencilOp(r.stencilOp[0], r.stencilOp[1], r.stencilOp[2]);
+    rasterBlendFunc(r.blendFactors[0], r.blendFactors[1]);
+    rasterClearColor(r.clearColour[0], r.clearColour[1], r.clearColour[2], r.clearColour[3]);
+    if (r.viewport[2] > 0 && r.viewport[3] > 0)
+        rasterViewport(r.viewport[0], r.viewport[1], r.viewport[2], r.viewport[3]);
 }

@@ -35,6 +35,20 @@ struct Gl11State {
     bool clipPlane = false;
     double clipEquation[4] = {0, 0, 0, 0};  // in eye space, as given
 
+    // The raster state as last handed to the rasteriser, in GL's numbers:
+    // the panel shows it, and puts it back after a replay.
+    struct Raster {
+        bool depthTest = false, stencilTest = false, cullFace = false, blend = false;
+        bool colourMask[4] = {true, true, true, true};
+        unsigned stencilFunc = 0x0207;  // GL_ALWAYS
+        int stencilRef = 0;
+        unsigned stencilMask = ~0u;
+        unsigned stencilOp[3] = {0x1E00, 0x1E00, 0x1E00};  // GL_KEEP
+        unsigned blendFactors[2] = {1, 0};                       // GL_ONE, GL_ZERO
+        float clearColour[4] = {0, 0, 0, 0};
+        int viewport[4] = {0, 0, 0, 0};  // none given yet: the canvas's
+    } raster;
+
     bool inBegin = false;
     std::vector<Gl11Vertex> quad;    // the vertices of the quad under way
     std::vector<Gl11Vertex> batch;   // triangles not yet handed to the rasteriser
@@ -50,3 +64,9 @@ void gl11Reset();
 
 // What glVertex3f computes for a vertex under the current state.
 Gl11Vertex gl11Vertex(float x, float y, float z);
+
+// Makes `state` the current one, the rasteriser's part included.
+void gl11Restore(const Gl11State& state);
+
+// Hands the pending clear and the batched triangles to the rasteriser.
+void gl11FlushBatch();

@@ -1,8 +1,10 @@
 #pragma once
 
-// The subset's one call for the browser backend, made right after the WebGL
-// context is current: builds the shader and the vertex buffer the subset
-// draws with. False when the context cannot give them.
+// The subset's calls for the browser backend.
+
+// Made right after the WebGL context is current: builds the shader and the
+// vertex buffer the subset draws with. False when the context cannot give
+// them.
 bool gl11Start();
 
 // The client area is client x client pixels and the drawing buffer buffer x
@@ -14,3 +16,7 @@ void gl11ContextLost();
 // It is back, empty: builds again what the subset holds on it and sets every
 // raster state the program had set. False when it cannot.
 bool gl11ContextRestored();
+
+// SwapBuffers: draws what is still batched, as Windows flushes before it
+// swaps, and ends the frame for the page's panel.
+void gl11Present();

@@ -1,0 +1,116 @@
+// The panel's pictures. WebGL 1 cannot read a stencil buffer back, so the
+// mark is shown by drawing: a second framebuffer shares the depth and
+// stencil buffer of the one the frame is drawn again into, and a white quad
+// over the whole of it, through the stencil test, lands where the stencil
+// is not 0.
+#include "pictures.h"
+
+#include "rasteriser.h"
+
+#include <emscripten/html5_webgl.h>
+#include <webgl/webgl1.h>
+
+#include <initializer_list>
+
+static struct {
+    GLuint frame = 0, mark = 0;               // framebuffers
+    GLuint colour = 0, marked = 0;            // their colour textures
+    GLuint depthStencil = 0;                  // the renderbuffer they share
+    int width = 0, height = 0;
+} target;
+
+static bool makeTarget(int width, int height)
+{
+    // A context lost and restored has none of them any more.
+    const bool kept = target.frame != 0 && emscripten_glIsFramebuffer(target.frame);
+    if (kept && target.width == width && target.height == height)
+        return true;
+    // WebGL 1 has depth and stencil together as a format of its own, and
+    // colour of 8 bits a channel only as a texture: RGB, as the canvas is,
+    // whose missing alpha reads as 1 to blending and to the page.
+    const GLenum depthStencil = 0x84F9, depthStencilAttachment = 0x821A;
+    if (!kept) {
+        emscripten_glGenFramebuffers(1, &target.frame);
+        emscripten_glGenFramebuffers(1, &target.mark);
+        emscripten_glGenTextures(1, &target.colour);
+        emscripten_glGenTextures(1, &target.marked);
+        emscripten_glGenRenderbuffers(1, &target.depthStencil);
+    }
+    for (GLuint texture : {target.colour, target.marked}) {
+        emscripten_glBindTexture(GL_TEXTURE_2D, texture);
+        emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    }
+    emscripten_glBindTexture(GL_TEXTURE_2D, 0);
+    emscripten_glBindRenderbuffer(GL_RENDERBUFFER, target.depthStencil);
+    emscripten_glRenderbufferStorage(GL_RENDERBUFFER, depthStencil, width, height);
+    emscripten_glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const GLuint colours[2] = {target.colour, target.marked};
+    const GLuint framebuffers[2] = {target.frame, target.mark};
+    bool complete = true;
+    for (int k = 0; k < 2; k++) {
+        emscripten_glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[k]);
+        emscripten_glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colours[k], 0);
+        emscripten_glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthStencilAttachment, GL_RENDERBUFFER,
+                                             target.depthStencil);
+        complete = complete && emscripten_glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.width = complete ? width : 0;
+    target.height = complete ? height : 0;
+    return complete;
+}
+
+// Draws the mark into the second framebuffer, which is left bound.
+static void drawMark()
+{
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.mark);
+    rasterEnable(GL_DEPTH_TEST, false);
+    rasterEnable(GL_BLEND, false);
+    rasterEnable(GL_CULL_FACE, false);
+    rasterColorMask(true, true, true, true);
+    rasterViewport(0, 0, target.width, target.height);
+    rasterClearColor(0, 0, 0, 1);
+    rasterEnable(GL_STENCIL_TEST, false);
+    rasterClear(GL_COLOR_BUFFER_BIT);
+    rasterEnable(GL_STENCIL_TEST, true);
+    rasterStencilFunc(GL_NOTEQUAL, 0, 0xff);
+    rasterStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    Gl11Vertex quad[6];
+    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (int k = 0; k < 6; k++)
+        quad[k] = {{corners[k][0], corners[k][1], 0, 1}, {1, 1, 1, 1}, 1};
+    rasterDraw(quad, 6, false);
+}
+
+bool gl11Pictures(const Gl11Frame& frame, const int* stops, const unsigned* buffers, int count,
+                  void (*seen)(int stop, Gl11Buffer buffer, int width, int height, const Gl11State& state))
+{
+    int width = 0, height = 0;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &width, &height);
+    if (width <= 0 || height <= 0 || !makeTarget(width, height))
+        return false;
+
+    gl11FlushBatch();
+    const Gl11State live = gl11;
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.frame);
+    gl11Restore(frame.start);
+    int next = 0;
+    for (int stop = 0; stop < count; stop++) {
+        for (; next <= stops[stop] && next < int(frame.calls.size()); next++)
+            gl11Replay(frame.calls[size_t(next)]);
+        gl11FlushBatch();
+        if (buffers[stop] & gl11Colour)
+            seen(stop, gl11Colour, width, height, gl11);
+        if (buffers[stop] & gl11Stencil) {
+            drawMark();
+            seen(stop, gl11Stencil, width, height, gl11);
+            emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.frame);
+            const Gl11State here = gl11;
+            gl11Restore(here);
+        }
+    }
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl11Restore(live);
+    return true;
+}

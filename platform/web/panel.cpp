@@ -1,0 +1,213 @@
+// The page's "How it is made" panel, made of what the GL subset keeps of
+// each frame while the panel is open: the buffers at the end of each of the
+// mirror's four passes, and a frozen frame's calls with the buffers after
+// any of them. The page's side is panel.js; nothing here runs while the
+// panel is closed.
+#include "gl/passes.h"
+#include "gl/pictures.h"
+#include "gl/record.h"
+
+#include <GL/gl.h>
+
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
+
+static struct {
+    bool freezing = false;
+    bool held = false;          // the pictures show the frozen frame
+    Gl11Frame frozen;
+    std::vector<int> lineEnds;  // the last call of each listed line
+} panel;
+
+// The framebuffer bound now, into the page's canvas `id`, top row first.
+EM_JS(void, showBuffer, (const char* id, int width, int height), {
+    var canvas = document.getElementById(UTF8ToString(id));
+    if (!canvas)
+        return;
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+    }
+    var size = width * height * 4, row = width * 4;
+    if (!showBuffer.read || showBuffer.read.length !== size) {
+        showBuffer.read = new Uint8Array(size);
+        showBuffer.image = new ImageData(width, height);
+    }
+    GLctx.readPixels(0, 0, width, height, GLctx.RGBA, GLctx.UNSIGNED_BYTE, showBuffer.read);
+    var out = showBuffer.image.data;
+    for (var y = 0; y < height; y++)
+        out.set(showBuffer.read.subarray((height - 1 - y) * row, (height - y) * row), y * row);
+    canvas.getContext('2d', {alpha: false}).putImageData(showBuffer.image, 0, 0);
+});
+
+EM_JS(void, showText, (const char* id, const char* text), {
+    var element = document.getElementById(UTF8ToString(id));
+    var t = UTF8ToString(text);
+    if (element && element.textContent !== t)
+        element.textContent = t;
+});
+
+// One line a call: the pass's number (0 when the frame has no passes), a
+// tab, the call.
+EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
+
+static std::string enumText(unsigned value)
+{
+    Gl11Call call = {gl11Enable, {double(value)}};
+    const std::string text = gl11Text(call);
+    return text.substr(9, text.size() - 10);
+}
+
+// What a pass writes, tests, blends and cuts, as its state says.
+static std::string caption(const Gl11State& s)
+{
+    const Gl11State::Raster& r = s.raster;
+    const bool colour = r.colourMask[0] || r.colourMask[1] || r.colourMask[2] || r.colourMask[3];
+    const bool marks = r.stencilTest && r.stencilOp[2] == GL_REPLACE;
+    std::string writes = colour ? "colour" : "";
+    if (r.depthTest)
+        writes += writes.empty() ? "depth" : ", depth";
+    if (marks)
+        writes += (writes.empty() ? "stencil " : ", stencil ") + std::to_string(r.stencilRef);
+    std::string tests = r.depthTest ? "depth" : "";
+    if (r.stencilTest && r.stencilFunc != GL_ALWAYS)
+        tests += (tests.empty() ? "stencil " : ", stencil ") + enumText(r.stencilFunc).substr(3) + " " +
+                 std::to_string(r.stencilRef);
+    std::string cuts = r.cullFace ? "back faces" : "";
+    if (s.clipPlane)
+        cuts += cuts.empty() ? "below clip plane 0" : ", below clip plane 0";
+    return "writes " + (writes.empty() ? "nothing" : writes) + "; tests " + (tests.empty() ? "nothing" : tests) +
+           "; blends " + (r.blend ? "at source alpha" : "nothing") + "; cuts " + (cuts.empty() ? "nothing" : cuts);
+}
+
+// The state that matters to the mirror, after a call.
+static std::string stateText(const Gl11State& s)
+{
+    const Gl11State::Raster& r = s.raster;
+    std::string mask;
+    for (int k = 0; k < 4; k++)
+        mask += r.colourMask[k] ? "RGBA"[k] : '-';
+    const auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
+    std::string text = "colour mask " + mask + " · depth test " + onOff(r.depthTest) + " · stencil test " +
+                       onOff(r.stencilTest) + ", " + enumText(r.stencilFunc) + " " + std::to_string(r.stencilRef) +
+                       " mask " + std::to_string(r.stencilMask) + ", ops " + enumText(r.stencilOp[0]) + " " +
+                       enumText(r.stencilOp[1]) + " " + enumText(r.stencilOp[2]) + " · blending " + onOff(r.blend);
+    if (r.blend)
+        text += " " + enumText(r.blendFactors[0]) + " " + enumText(r.blendFactors[1]);
+    text += " · culling " + onOff(r.cullFace) + " · clip plane 0 " + onOff(s.clipPlane);
+    return text;
+}
+
+// The last glEnd at or before `call`: the pass's last drawing, whose state
+// it drew with; the buffers stay as they are from there to its end.
+static int lastDraw(const Gl11Frame& frame, int call)
+{
+    for (int i = call; i >= 0; i--)
+        if (frame.calls[size_t(i)].name == gl11End)
+            return i;
+    return call;
+}
+
+static void passSeen(int stop, Gl11Buffer, int width, int height, const Gl11State& state)
+{
+    const std::string id = "tessavorPass" + std::to_string(stop + 1);
+    showBuffer(id.c_str(), width, height);
+    showText((id + "State").c_str(), caption(state).c_str());
+}
+
+static void listCalls(const Gl11Frame& frame)
+{
+    int ends[4];
+    const bool passes = gl11PassEnds(frame, ends);
+    std::string lines;
+    panel.lineEnds.clear();
+    const std::vector<Gl11Call>& calls = frame.calls;
+    for (int i = 0; i < int(calls.size()); i++) {
+        int pass = 0;
+        if (passes)
+            for (pass = 1; pass < 4 && i >= ends[pass - 1]; pass++) {
+            }
+        std::string text = gl11Text(calls[size_t(i)]);
+        // A run of pairs with nothing between them is one line.
+        if (calls[size_t(i)].name == gl11Begin) {
+            int pairs = 0, last = i;
+            for (int j = i; j < int(calls.size()) && calls[size_t(j)].name == gl11Begin; j = last + 1, pairs++) {
+                for (last = j; last + 1 < int(calls.size()) && calls[size_t(last)].name != gl11End;)
+                    last++;
+            }
+            text += " … glEnd()";
+            if (pairs > 1)
+                text += " × " + std::to_string(pairs);
+            i = last;
+        }
+        panel.lineEnds.push_back(i);
+        lines += std::to_string(pass) + "\t" + text + "\n";
+    }
+    showCalls(lines.c_str());
+}
+
+static void frameDrawn(const Gl11Frame& frame)
+{
+    if (panel.held)
+        return;
+    if (panel.freezing) {
+        panel.freezing = false;
+        panel.held = true;
+        panel.frozen = frame;
+        listCalls(frame);
+    }
+    int ends[4];
+    if (!gl11PassEnds(frame, ends))
+        return;
+    int stops[4];
+    for (int k = 0; k < 4; k++)
+        stops[k] = lastDraw(frame, ends[k]);
+    const unsigned buffers[4] = {gl11Stencil, gl11Colour, gl11Colour, gl11Colour};
+    gl11Pictures(frame, stops, buffers, 4, passSeen);
+}
+
+static void callSeen(int, Gl11Buffer buffer, int width, int height, const Gl11State& state)
+{
+    showBuffer(buffer == gl11Colour ? "tessavorAfterColour" : "tessavorAfterStencil", width, height);
+    showText("tessavorAfterState", stateText(state).c_str());
+}
+
+extern "C" {
+
+// The frozen frame let go: the pictures follow the frames again.
+EMSCRIPTEN_KEEPALIVE void panelLive()
+{
+    panel.freezing = false;
+    panel.held = false;
+}
+
+// The panel opened or closed.
+EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
+{
+    if (!on)
+        panelLive();
+    gl11Watch(on != 0);
+    gl11FrameDone = on ? frameDrawn : nullptr;
+}
+
+// The next frame drawn is kept, its calls listed and its passes shown
+// until the panel goes live again.
+EMSCRIPTEN_KEEPALIVE void panelFreeze()
+{
+    panel.freezing = true;
+}
+
+
+// The buffers and state after a listed line of the frozen frame.
+EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
+{
+    if (line < 0 || line >= int(panel.lineEnds.size()))
+        return;
+    const int stop = panel.lineEnds[size_t(line)];
+    const unsigned both = gl11Colour | gl11Stencil;
+    gl11Pictures(panel.frozen, &stop, &both, 1, callSeen);
+}
+
+}  // extern "C"

@@ -1,0 +1,216 @@
+// The page's "How it is made" panel in Chromium: with the panel closed, not
+// one WebGL call of its own; opened, the four pass pictures at the canvas's
+// size; and the frame inspector's list of a frozen frame and its pictures,
+// stepped to with the keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "page.h"
+
+namespace {
+
+using devtools::Json;
+using devtools::left;
+
+// A canvas of the page at its own size.
+picture::Shot canvasPicture(const std::string& id)
+{
+    const Json url = devtools::evaluate("document.getElementById('" + id + "').toDataURL('image/png')");
+    if (!url.is_string())
+        return {};
+    const std::string text = url.get<std::string>();
+    return devtools::pngPicture(devtools::base64(text.substr(text.find(',') + 1)));
+}
+
+// Presses and lets go of the left button over the middle of the page's
+// element `selector`.
+bool click(const std::string& selector)
+{
+    const Json r = devtools::evaluate("(() => { const r = document.querySelector('" + selector +
+                                      "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+    if (!r.is_array())
+        return false;
+    const double x = r[0].get<double>(), y = r[1].get<double>();
+    return devtools::mouse("mouseMoved", x, y, devtools::none, 0) && devtools::mouse("mousePressed", x, y, left, left) &&
+           devtools::mouse("mouseReleased", x, y, left, 0);
+}
+
+std::vector<std::string> listedCalls()
+{
+    const Json r = devtools::evaluate(
+        "Array.from(document.querySelectorAll('#tessavorCalls li[role=option]'), e => e.textContent)");
+    std::vector<std::string> calls;
+    if (r.is_array())
+        for (const Json& c : r)
+            calls.push_back(c.get<std::string>());
+    return calls;
+}
+
+// Freezes the next frame, which begins as frame number `drawn` of the page's
+// log, once the page has begun `drawn` frames; false when that one was
+// missed. The button is pressed from within the page, which alone can press
+// it within a frame's 25 ms.
+bool freezeFrame(int drawn)
+{
+    const Json r = devtools::evaluate(
+        "new Promise(done => { const button = document.getElementById('tessavorFreeze');"
+        " if (!document.getElementById('tessavorInspector').hidden) button.click();"
+        " const wait = () => { if (__frameLog.length < " + std::to_string(drawn) + ") return setTimeout(wait, 1);"
+        " if (__frameLog.length === " + std::to_string(drawn) + ") button.click(); done(__frameLog.length); };"
+        " wait(); })");
+    return r == drawn && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 30);
+}
+
+// The pictures of canvases `ids`, in order.
+std::vector<picture::Shot> pictures(const std::vector<std::string>& ids)
+{
+    std::vector<picture::Shot> shots;
+    for (const std::string& id : ids)
+        shots.push_back(canvasPicture(id));
+    return shots;
+}
+
+bool same(const picture::Shot& a, const picture::Shot& b)
+{
+    return !a.empty() && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+// The list's lines, as the page numbers them, that end each pass.
+std::vector<int> lastOfEachPass()
+{
+    const Json r = devtools::evaluate(
+        "(() => { const last = []; let pass = -1;"
+        " for (const li of document.querySelectorAll('#tessavorCalls li')) {"
+        "   if (li.className === 'pass') { pass++; continue; } last[pass] = +li.dataset.line; }"
+        " return last; })()");
+    std::vector<int> lines;
+    if (r.is_array())
+        for (const Json& l : r)
+            lines.push_back(l.get<int>());
+    return lines;
+}
+
+int chosenLine()
+{
+    const Json r = devtools::evaluate("tessavorPanel.chosen()");
+    return r.is_number() ? r.get<int>() : -1;
+}
+
+// Steps the focused call list with the arrow keys until `line` is chosen.
+bool stepTo(int line)
+{
+    for (int guard = 0; guard < 1000 && chosenLine() != line; guard++) {
+        const bool down = chosenLine() < line;
+        if (!devtools::key(down ? "ArrowDown" : "ArrowUp", down ? 0x28 : 0x26))
+            return false;
+    }
+    return chosenLine() == line;
+}
+
+bool openPanel()
+{
+    return click("#tessavorHow summary") && web::waitFrames(2) &&
+           devtools::waitFor("document.getElementById('tessavorPass4').width === "
+                             "document.getElementById('tessavor').width",
+                             30);
+}
+
+struct Open {
+    Open()
+    {
+        failed = web::open();
+        // Tall enough for the open panel below the canvas: nothing scrolls.
+        if (failed.empty() && !devtools::setViewport(1000, 1600))
+            failed = "cannot size the viewport";
+        if (failed.empty() && !devtools::waitForFrames(1, 60))
+            failed = "no first frame within 60 s";
+    }
+    web::Session session;
+    std::string failed;
+};
+
+// The panel's own WebGL calls, counted from now on.
+const char* countPanelCalls = R"((() => {
+  window.__panelCalls = 0;
+  for (const name of ['bindFramebuffer', 'readPixels', 'texImage2D', 'renderbufferStorage']) {
+    const call = WebGLRenderingContext.prototype[name];
+    WebGLRenderingContext.prototype[name] = function () { __panelCalls++; return call.apply(this, arguments); };
+  }
+  return true;
+})())";
+
+TEST(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanvasSize)
+{
+    const Open page;
+    ASSERT_EQ(page.failed, "");
+    ASSERT_EQ(devtools::evaluate(countPanelCalls), true);
+    ASSERT_TRUE(web::waitFrames(20));
+    EXPECT_EQ(devtools::evaluate("__panelCalls"), 0) << "expected no WebGL call of the closed panel's";
+    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorPass1').width"), 300)
+        << "expected the closed panel's pictures never drawn";
+
+    ASSERT_TRUE(openPanel()) << "expected the panel open and its pictures drawn at the canvas's size";
+    EXPECT_GT(devtools::evaluate("__panelCalls").get<int>(), 0);
+    const web::Canvas c = web::canvas();
+    for (int k = 1; k <= 4; k++) {
+        const picture::Shot p = canvasPicture("tessavorPass" + std::to_string(k));
+        EXPECT_EQ(p.width, c.width) << "pass " << k;
+        EXPECT_EQ(p.height, c.height) << "pass " << k;
+        EXPECT_FALSE(p.allBlack()) << "expected pass " << k << " to show something";
+    }
+    // Closed again, it stops at once.
+    ASSERT_TRUE(click("#tessavorHow summary"));
+    ASSERT_TRUE(web::waitFrames(2));
+    const Json closed = devtools::evaluate("__panelCalls");
+    ASSERT_TRUE(web::waitFrames(20));
+    EXPECT_EQ(devtools::evaluate("__panelCalls"), closed) << "expected no call of the panel's once it is closed";
+
+    for (const std::string& p : devtools::problems())
+        ADD_FAILURE() << "the page reported: " << p;
+}
+
+TEST(PagePanel, TheInspectorListsTheFrozenFrameAndSteppingBackAndForthGivesTheSamePictures)
+{
+    const Open page;
+    ASSERT_EQ(page.failed, "");
+    ASSERT_TRUE(openPanel());
+    ASSERT_TRUE(freezeFrame(devtools::framesDrawn() + 2)) << "expected a frame frozen";
+    ASSERT_TRUE(web::waitFrames(5)) << "expected the program to go on drawing";
+
+    const std::vector<std::string> calls = listedCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "SwapBuffers(hDC)");
+    int folded = 0;
+    for (const std::string& c : calls) {
+        folded += c == "glBegin(GL_QUADS) … glEnd() × 64" ? 1 : 0;
+        EXPECT_NE(c.rfind("glVertex3f", 0), 0u) << "expected no vertex listed alone";
+    }
+    EXPECT_EQ(folded, 2) << "expected the floor's 64 cells one line in each of its two passes";
+
+    const std::vector<int> ends = lastOfEachPass();
+    ASSERT_EQ(ends.size(), 4u) << "expected the calls grouped into the four passes";
+
+    ASSERT_TRUE(click("#tessavorCalls li[role=option]")) << "expected the call list to take the focus";
+    std::vector<picture::Shot> first;
+    for (int k = 0; k < 4; k++) {
+        ASSERT_TRUE(stepTo(ends[size_t(k)])) << "pass " << k + 1;
+        const std::vector<picture::Shot> after = pictures({"tessavorAfterColour", "tessavorAfterStencil"});
+        EXPECT_FALSE(after[k == 0 ? 1 : 0].allBlack()) << "pass " << k + 1 << ": expected its picture to show it";
+        first.insert(first.end(), after.begin(), after.end());
+    }
+    // Back to the start and forth again, by the keys.
+    ASSERT_TRUE(stepTo(0));
+    for (int k = 0; k < 4; k++) {
+        ASSERT_TRUE(stepTo(ends[size_t(k)]));
+        const std::vector<picture::Shot> again = pictures({"tessavorAfterColour", "tessavorAfterStencil"});
+        EXPECT_TRUE(same(again[0], first[size_t(2 * k)]) && same(again[1], first[size_t(2 * k + 1)]))
+            << "pass " << k + 1 << ": expected the same pictures when stepped to again";
+    }
+
+    for (const std::string& p : devtools::problems())
+        ADD_FAILURE() << "the page reported: " << p;
+}
+
+}  // namespace
