@@ -78,7 +78,8 @@
       });
       inspector.hidden = false;
       freeze.textContent = 'Back to live';
-      choose(0);
+      // Once the frame that froze has been drawn, not from within it.
+      setTimeout(function () { choose(0); }, 0);
     },
     chosen: function () { return chosen; }
   };

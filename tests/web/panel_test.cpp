@@ -1,7 +1,8 @@
 // The page's "How it is made" panel in Chromium: with the panel closed, not
 // one WebGL call of its own; opened, the four pass pictures at the canvas's
-// size; and the frame inspector's list of a frozen frame and its pictures,
-// stepped to with the keys.
+// size; and the frame inspector's list of a frozen frame, and its pictures
+// after the last call of each pass, stepped to with the keys, against the
+// panel's pictures of that frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -171,7 +172,7 @@ TEST(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanvasS
         ADD_FAILURE() << "the page reported: " << p;
 }
 
-TEST(PagePanel, TheInspectorListsTheFrozenFrameAndSteppingBackAndForthGivesTheSamePictures)
+TEST(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthGivesTheSamePictures)
 {
     const Open page;
     ASSERT_EQ(page.failed, "");
@@ -189,6 +190,8 @@ TEST(PagePanel, TheInspectorListsTheFrozenFrameAndSteppingBackAndForthGivesTheSa
     }
     EXPECT_EQ(folded, 2) << "expected the floor's 64 cells one line in each of its two passes";
 
+    const std::vector<picture::Shot> held =
+        pictures({"tessavorPass1", "tessavorPass2", "tessavorPass3", "tessavorPass4"});
     const std::vector<int> ends = lastOfEachPass();
     ASSERT_EQ(ends.size(), 4u) << "expected the calls grouped into the four passes";
 
@@ -197,7 +200,8 @@ TEST(PagePanel, TheInspectorListsTheFrozenFrameAndSteppingBackAndForthGivesTheSa
     for (int k = 0; k < 4; k++) {
         ASSERT_TRUE(stepTo(ends[size_t(k)])) << "pass " << k + 1;
         const std::vector<picture::Shot> after = pictures({"tessavorAfterColour", "tessavorAfterStencil"});
-        EXPECT_FALSE(after[k == 0 ? 1 : 0].allBlack()) << "pass " << k + 1 << ": expected its picture to show it";
+        EXPECT_TRUE(same(after[k == 0 ? 1 : 0], held[size_t(k)]))
+            << "pass " << k + 1 << ": expected the picture after its last call to be the panel's picture of it";
         first.insert(first.end(), after.begin(), after.end());
     }
     // Back to the start and forth again, by the keys.
