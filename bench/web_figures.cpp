@@ -12,6 +12,7 @@
 // BROWSER names the browser's binary (default: chromium-headless-shell, else
 // chromium, as the tests' driver picks). PHONE=WIDTHxHEIGHT@RATIO opens the
 // page on a phone's viewport of that many CSS pixels, with touch.
+// PANEL=1 measures the cadence with the page's "How it is made" open.
 #include <unistd.h>
 
 #include <chrono>
@@ -121,6 +122,11 @@ int main(int argc, char** argv)
         std::printf("bytes_total %ld\n", total);
     } else if (mode == "cadence" && argc > 3) {
         const double seconds = std::atof(argv[3]);
+        // PANEL=1: with "How it is made" open, its four pictures drawn each frame.
+        const char* panel = std::getenv("PANEL");
+        if (panel && *panel == '1' &&
+            devtools::evaluate("(() => { const d = document.getElementById('tessavorHow'); d.open = true; return d.open; })()") != true)
+            return fail("the page has no panel to open");
         // Past the start-up, then the measured stretch.
         devtools::waitFor("performance.now() > " + std::to_string(devtools::frameTimes().at(0) + 2000), 30);
         const int from = devtools::framesDrawn();
