@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <emscripten.h>
+#include <emscripten/html5_webgl.h>
 
 #include <string>
 #include <vector>
@@ -19,7 +20,16 @@ static struct {
     bool held = false;          // the pictures show the frozen frame
     Gl11Frame frozen;
     std::vector<int> lineEnds;  // the last call of each listed line
+    int passWidth = 0, callWidth = 0;  // device pixels the pictures are shown at
 } panel;
+
+// A picture `width` pixels wide, of the drawing buffer's shape.
+static int shapedHeight(int width)
+{
+    int w = 0, h = 0;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &w, &h);
+    return w > 0 ? int(double(width) * h / w + 0.5) : 0;
+}
 
 // The framebuffer bound now, into the page's canvas `id`, top row first.
 EM_JS(void, showBuffer, (const char* id, int width, int height), {
@@ -165,7 +175,7 @@ static void frameDrawn(const Gl11Frame& frame)
     for (int k = 0; k < 4; k++)
         stops[k] = lastDraw(frame, ends[k]);
     const unsigned buffers[4] = {gl11Stencil, gl11Colour, gl11Colour, gl11Colour};
-    gl11Pictures(frame, stops, buffers, 4, passSeen);
+    gl11Pictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen);
 }
 
 static void callSeen(int, Gl11Buffer buffer, int width, int height, const Gl11State& state)
@@ -192,6 +202,14 @@ EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
     gl11FrameDone = on ? frameDrawn : nullptr;
 }
 
+// The pictures are drawn at the size they are shown at: as many pixels wide
+// as their boxes have device pixels, each of the canvas's shape.
+EMSCRIPTEN_KEEPALIVE void panelSize(int passWidth, int callWidth)
+{
+    panel.passWidth = passWidth;
+    panel.callWidth = callWidth;
+}
+
 // The next frame drawn is kept, its calls listed and its passes shown
 // until the panel goes live again.
 EMSCRIPTEN_KEEPALIVE void panelFreeze()
@@ -207,7 +225,7 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
         return;
     const int stop = panel.lineEnds[size_t(line)];
     const unsigned both = gl11Colour | gl11Stencil;
-    gl11Pictures(panel.frozen, &stop, &both, 1, callSeen);
+    gl11Pictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen);
 }
 
 }  // extern "C"

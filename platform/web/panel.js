@@ -9,7 +9,23 @@
     return;
   var ready = false, list = document.getElementById('tessavorCalls'), rows = [], chosen = -1;
 
+  // The pictures are drawn as large as they are shown; a hidden one keeps
+  // the size it had.
+  var shown = [0, 0];
+  function size() {
+    ['tessavorPass1', 'tessavorAfterColour'].forEach(function (id, k) {
+      var width = Math.round(document.getElementById(id).getBoundingClientRect().width * devicePixelRatio);
+      if (width > 0)
+        shown[k] = width;
+    });
+    if (!shown[1])
+      shown[1] = shown[0];
+    if (ready)
+      Module._panelSize(shown[0], shown[1]);
+  }
+  new ResizeObserver(size).observe(how);
   function watch() {
+    size();
     if (ready)
       Module._panelWatch(how.open ? 1 : 0);
   }
@@ -77,6 +93,7 @@
         rows.push(row);
       });
       inspector.hidden = false;
+      size();
       freeze.textContent = 'Back to live';
       // Once the frame that froze has been drawn, not from within it.
       setTimeout(function () { choose(0); }, 0);

@@ -29,8 +29,8 @@ picture::Shot canvasPicture(const std::string& id)
 // element `selector`.
 bool click(const std::string& selector)
 {
-    const Json r = devtools::evaluate("(() => { const r = document.querySelector('" + selector +
-                                      "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+    const Json r = devtools::evaluate("(() => { const e = document.querySelector('" + selector +
+                                      "'); e.scrollIntoView({block: 'center'}); const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
     if (!r.is_array())
         return false;
     const double x = r[0].get<double>(), y = r[1].get<double>();
@@ -110,8 +110,14 @@ bool stepTo(int line)
     return chosenLine() == line;
 }
 
+// Opens the panel with its pictures shown as large as the canvas, which
+// the page draws them at, so that they are read at the canvas's size.
 bool openPanel()
 {
+    devtools::evaluate("(() => { const s = document.createElement('style');"
+                       " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
+                       " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
+                       " document.head.appendChild(s); })()");
     return click("#tessavorHow summary") && web::waitFrames(2) &&
            devtools::waitFor("document.getElementById('tessavorPass4').width === "
                              "document.getElementById('tessavor').width",

@@ -69,7 +69,7 @@ static void drawMark()
     rasterEnable(GL_BLEND, false);
     rasterEnable(GL_CULL_FACE, false);
     rasterColorMask(true, true, true, true);
-    rasterViewport(0, 0, target.width, target.height);
+    emscripten_glViewport(0, 0, target.width, target.height);
     rasterClearColor(0, 0, 0, 1);
     rasterEnable(GL_STENCIL_TEST, false);
     rasterClear(GL_COLOR_BUFFER_BIT);
@@ -83,17 +83,20 @@ static void drawMark()
     rasterDraw(quad, 6, false);
 }
 
-bool gl11Pictures(const Gl11Frame& frame, const int* stops, const unsigned* buffers, int count,
+bool gl11Pictures(const Gl11Frame& frame, int width, int height, const int* stops, const unsigned* buffers, int count,
                   void (*seen)(int stop, Gl11Buffer buffer, int width, int height, const Gl11State& state))
 {
-    int width = 0, height = 0;
-    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &width, &height);
+    int bufferWidth = 0, bufferHeight = 0;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &bufferWidth, &bufferHeight);
+    width = width < bufferWidth ? width : bufferWidth;
+    height = height < bufferHeight ? height : bufferHeight;
     if (width <= 0 || height <= 0 || !makeTarget(width, height))
         return false;
 
     gl11FlushBatch();
     const Gl11State live = gl11;
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.frame);
+    rasterShrink(double(width) / bufferWidth);
     gl11Restore(frame.start);
     int next = 0;
     for (int stop = 0; stop < count; stop++) {
@@ -111,6 +114,7 @@ bool gl11Pictures(const Gl11Frame& frame, const int* stops, const unsigned* buff
         }
     }
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    rasterShrink(1);
     gl11Restore(live);
     return true;
 }

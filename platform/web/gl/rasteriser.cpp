@@ -27,6 +27,7 @@ static struct {
     int viewport[4] = {0, 0, 0, 0};
     bool viewportSet = false;
     double scaleX = 1, scaleY = 1;  // drawing-buffer pixels a client pixel
+    double shrink = 1;              // the framebuffer drawn into, against the drawing buffer
     unsigned enabled[8] = {};       // capabilities turned on
     int enabledCount = 0;
     float clearColour[4] = {0, 0, 0, 0};
@@ -121,8 +122,9 @@ static bool build()
 static void applyViewport()
 {
     const int* v = raster.viewport;
-    emscripten_glViewport(GLint(std::lround(v[0] * raster.scaleX)), GLint(std::lround(v[1] * raster.scaleY)),
-                          GLsizei(std::lround(v[2] * raster.scaleX)), GLsizei(std::lround(v[3] * raster.scaleY)));
+    const double sx = raster.scaleX * raster.shrink, sy = raster.scaleY * raster.shrink;
+    emscripten_glViewport(GLint(std::lround(v[0] * sx)), GLint(std::lround(v[1] * sy)),
+                          GLsizei(std::lround(v[2] * sx)), GLsizei(std::lround(v[3] * sy)));
 }
 
 // Every raster state as the program last set it.
@@ -208,6 +210,13 @@ void rasterEnable(unsigned cap, bool on)
 
 // The program's viewport is in client pixels; the drawing buffer may have
 // more (a high-density screen, a zoomed page).
+void rasterShrink(double factor)
+{
+    raster.shrink = factor;
+    if (raster.viewportSet && !raster.lost)
+        applyViewport();
+}
+
 void rasterViewport(int x, int y, int width, int height)
 {
     raster.viewport[0] = x;

@@ -18,6 +18,9 @@ void rasterClear(unsigned mask);
 void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped);
 void rasterEnable(unsigned cap, bool on);
 void rasterViewport(int x, int y, int width, int height);
+// Drawing into a framebuffer `factor` times the drawing buffer's size, the
+// program's viewport shrinks with it; 1 for the canvas.
+void rasterShrink(double factor);
 void rasterClearColor(float red, float green, float blue, float alpha);
 void rasterColorMask(bool red, bool green, bool blue, bool alpha);
 void rasterStencilFunc(unsigned func, int ref, unsigned mask);
