@@ -183,7 +183,11 @@ TEST(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthGiv
     const Open page;
     ASSERT_EQ(page.failed, "");
     ASSERT_TRUE(openPanel());
-    ASSERT_TRUE(freezeFrame(devtools::framesDrawn() + 2)) << "expected a frame frozen";
+    // Under load the frame aimed at may be begun before the button is pressed.
+    bool frozen = false;
+    for (int tries = 0; tries < 10 && !frozen; tries++)
+        frozen = freezeFrame(devtools::framesDrawn() + 2);
+    ASSERT_TRUE(frozen) << "expected a frame frozen";
     ASSERT_TRUE(web::waitFrames(5)) << "expected the program to go on drawing";
 
     const std::vector<std::string> calls = listedCalls();
