@@ -93,6 +93,21 @@ unsigned rasterError()
     return error;
 }
 
+// The stand-in's log since it was last read, with the vertices drawn, for
+// the record's tests.
+std::vector<std::string> rasterCalls()
+{
+    std::vector<std::string> calls;
+    for (const RasterCall& c : rasterLog)
+        calls.push_back(c.what + " " + std::to_string(c.count));
+    for (const Gl11Vertex& v : drawn)
+        calls.push_back("at " + std::to_string(v.position[0]) + " " + std::to_string(v.position[1]) + " " +
+                        std::to_string(v.position[2]) + " lit " + std::to_string(v.colour[0]));
+    rasterLog.clear();
+    drawn.clear();
+    return calls;
+}
+
 namespace {
 
 const float kTolerance = 1e-4f;
