@@ -47,6 +47,11 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
     const web::Session session;
     ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
     ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
+    // STORM_PANEL=1: the same storm with "How it is made" open, drawing its pictures every frame.
+    if (envNumber("STORM_PANEL", 0) == 1) {
+        ASSERT_EQ(devtools::evaluate("(() => { const d = document.getElementById('tessavorHow'); d.open = true; return d.open; })()"),
+                  true);
+    }
     const web::Canvas start = web::canvas();
     ASSERT_TRUE(devtools::call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 5}}, nullptr) !=
                 nullptr);
