@@ -2,7 +2,7 @@
 // one WebGL call of its own; opened, the four pass pictures at the canvas's
 // size; and the frame inspector's list of a frozen frame, and its pictures
 // after the last call of each pass, stepped to with the keys, against the
-// panel's pictures of that frame.
+// panel's pictures of that frame; and the panel through a lost context.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -223,6 +223,28 @@ TEST(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthGiv
             << "pass " << k + 1 << ": expected the same pictures when stepped to again";
     }
 
+    for (const std::string& p : devtools::problems())
+        ADD_FAILURE() << "the page reported: " << p;
+}
+
+TEST(PagePanel, ComesBackWithALostContext)
+{
+    const Open page;
+    ASSERT_EQ(page.failed, "");
+    ASSERT_TRUE(openPanel());
+    devtools::evaluate("(window.__lose = document.getElementById('tessavor').getContext('webgl')"
+                       ".getExtension('WEBGL_lose_context')).loseContext()");
+    ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 30)) << "expected the context lost";
+    devtools::evaluate("__lose.restoreContext()");
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 30)) << "expected the context back";
+    // Blacked out while lost, the pictures must be drawn again.
+    devtools::evaluate("for (let k = 1; k <= 4; k++) { const c = document.getElementById('tessavorPass' + k);"
+                       " c.getContext('2d').clearRect(0, 0, c.width, c.height); }");
+    ASSERT_TRUE(web::waitFrames(5)) << "expected the program drawing again";
+    for (int k = 1; k <= 4; k++)
+        EXPECT_FALSE(canvasPicture("tessavorPass" + std::to_string(k)).allBlack()) << "pass " << k;
+    // The framebuffers of the lost context are gone; using them is an error.
+    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavor').getContext('webgl').getError()"), 0);
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;
 }
