@@ -31,25 +31,32 @@ static int shapedHeight(int width)
     return w > 0 ? int(double(width) * h / w + 0.5) : 0;
 }
 
-// The framebuffer bound now, into the page's canvas `id`, top row first.
-EM_JS(void, showBuffer, (const char* id, int width, int height), {
-    var canvas = document.getElementById(UTF8ToString(id));
-    if (!canvas)
-        return;
-    if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-    }
-    var size = width * height * 4, row = width * 4;
-    if (!showBuffer.read || showBuffer.read.length !== size) {
-        showBuffer.read = new Uint8Array(size);
-        showBuffer.image = new ImageData(width, height);
-    }
-    GLctx.readPixels(0, 0, width, height, GLctx.RGBA, GLctx.UNSIGNED_BYTE, showBuffer.read);
-    var out = showBuffer.image.data;
-    for (var y = 0; y < height; y++)
-        out.set(showBuffer.read.subarray((height - 1 - y) * row, (height - y) * row), y * row);
-    canvas.getContext('2d', {alpha: false}).putImageData(showBuffer.image, 0, 0);
+// The pictures side by side in the framebuffer bound now, one each into the
+// page's canvases `ids` (split by spaces), top row first.
+EM_JS(void, showPictures, (const char* ids, int pictures, int width, int height), {
+    var names = UTF8ToString(ids).split(' ');
+    var row = width * 4, all = row * pictures;
+    if (!showPictures.read || showPictures.read.length !== all * height)
+        showPictures.read = new Uint8Array(all * height);
+    var read = showPictures.read;
+    GLctx.readPixels(0, 0, width * pictures, height, GLctx.RGBA, GLctx.UNSIGNED_BYTE, read);
+    names.forEach(function (id, k) {
+        var canvas = document.getElementById(id);
+        if (!canvas || k >= pictures)
+            return;
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+        }
+        var image = canvas.tessavorImage;
+        if (!image || image.width !== width || image.height !== height)
+            image = canvas.tessavorImage = new ImageData(width, height);
+        for (var y = 0; y < height; y++) {
+            var from = (height - 1 - y) * all + k * row;
+            image.data.set(read.subarray(from, from + row), y * row);
+        }
+        canvas.getContext('2d', {alpha: false}).putImageData(image, 0, 0);
+    });
 });
 
 EM_JS(void, showText, (const char* id, const char* text), {
@@ -120,11 +127,14 @@ static int lastDraw(const Gl11Frame& frame, int call)
     return call;
 }
 
-static void passSeen(int stop, Gl11Buffer, int width, int height, const Gl11State& state)
+static void passSeen(int stop, const Gl11State& state)
 {
-    const std::string id = "tessavorPass" + std::to_string(stop + 1);
-    showBuffer(id.c_str(), width, height);
-    showText((id + "State").c_str(), caption(state).c_str());
+    showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), caption(state).c_str());
+}
+
+static void passesRead(int pictures, int width, int height)
+{
+    showPictures("tessavorPass1 tessavorPass2 tessavorPass3 tessavorPass4", pictures, width, height);
 }
 
 static void listCalls(const Gl11Frame& frame)
@@ -175,13 +185,17 @@ static void frameDrawn(const Gl11Frame& frame)
     for (int k = 0; k < 4; k++)
         stops[k] = lastDraw(frame, ends[k]);
     const unsigned buffers[4] = {gl11Stencil, gl11Colour, gl11Colour, gl11Colour};
-    gl11Pictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen);
+    gl11Pictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen, passesRead);
 }
 
-static void callSeen(int, Gl11Buffer buffer, int width, int height, const Gl11State& state)
+static void callSeen(int, const Gl11State& state)
 {
-    showBuffer(buffer == gl11Colour ? "tessavorAfterColour" : "tessavorAfterStencil", width, height);
     showText("tessavorAfterState", stateText(state).c_str());
+}
+
+static void callRead(int pictures, int width, int height)
+{
+    showPictures("tessavorAfterColour tessavorAfterStencil", pictures, width, height);
 }
 
 extern "C" {
@@ -225,7 +239,7 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
         return;
     const int stop = panel.lineEnds[size_t(line)];
     const unsigned both = gl11Colour | gl11Stencil;
-    gl11Pictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen);
+    gl11Pictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen, callRead);
 }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 // mark is shown by drawing: a second framebuffer shares the depth and
 // stencil buffer of the one the frame is drawn again into, and a white quad
 // over the whole of it, through the stencil test, lands where the stencil
-// is not 0.
+// is not 0. Each picture is copied into an atlas, read back once a call.
 #include "pictures.h"
 
 #include "rasteriser.h"
@@ -17,7 +17,47 @@ static struct {
     GLuint colour = 0, marked = 0;            // their colour textures
     GLuint depthStencil = 0;                  // the renderbuffer they share
     int width = 0, height = 0;
+    GLuint atlas = 0, atlasColour = 0;        // the pictures side by side
+    int atlasWidth = 0, atlasHeight = 0;
 } target;
+
+// A colour texture of 8 bits a channel: RGB, as the canvas is, whose missing
+// alpha reads as 1 to blending and to the page.
+static void colourTexture(GLuint texture, int width, int height)
+{
+    emscripten_glBindTexture(GL_TEXTURE_2D, texture);
+    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    emscripten_glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// After makeTarget, which finds a lost context.
+static bool makeAtlas(int width, int height)
+{
+    if (target.atlas == 0 || !emscripten_glIsFramebuffer(target.atlas)) {
+        emscripten_glGenFramebuffers(1, &target.atlas);
+        emscripten_glGenTextures(1, &target.atlasColour);
+        target.atlasWidth = 0;
+    }
+    if (target.atlasWidth == width && target.atlasHeight == height)
+        return true;
+    colourTexture(target.atlasColour, width, height);
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.atlas);
+    emscripten_glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.atlasColour, 0);
+    const bool complete = emscripten_glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.atlasWidth = complete ? width : 0;
+    target.atlasHeight = complete ? height : 0;
+    return complete;
+}
+
+// The framebuffer bound now into place `slot` of the atlas.
+static void keep(int slot)
+{
+    emscripten_glBindTexture(GL_TEXTURE_2D, target.atlasColour);
+    emscripten_glCopyTexSubImage2D(GL_TEXTURE_2D, 0, slot * target.width, 0, 0, 0, target.width, target.height);
+    emscripten_glBindTexture(GL_TEXTURE_2D, 0);
+}
 
 static bool makeTarget(int width, int height)
 {
@@ -26,8 +66,7 @@ static bool makeTarget(int width, int height)
     if (kept && target.width == width && target.height == height)
         return true;
     // WebGL 1 has depth and stencil together as a format of its own, and
-    // colour of 8 bits a channel only as a texture: RGB, as the canvas is,
-    // whose missing alpha reads as 1 to blending and to the page.
+    // colour of 8 bits a channel only as a texture.
     const GLenum depthStencil = 0x84F9, depthStencilAttachment = 0x821A;
     if (!kept) {
         emscripten_glGenFramebuffers(1, &target.frame);
@@ -36,12 +75,8 @@ static bool makeTarget(int width, int height)
         emscripten_glGenTextures(1, &target.marked);
         emscripten_glGenRenderbuffers(1, &target.depthStencil);
     }
-    for (GLuint texture : {target.colour, target.marked}) {
-        emscripten_glBindTexture(GL_TEXTURE_2D, texture);
-        emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    }
-    emscripten_glBindTexture(GL_TEXTURE_2D, 0);
+    for (GLuint texture : {target.colour, target.marked})
+        colourTexture(texture, width, height);
     emscripten_glBindRenderbuffer(GL_RENDERBUFFER, target.depthStencil);
     emscripten_glRenderbufferStorage(GL_RENDERBUFFER, depthStencil, width, height);
     emscripten_glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -84,13 +119,16 @@ static void drawMark()
 }
 
 bool gl11Pictures(const Gl11Frame& frame, int width, int height, const int* stops, const unsigned* buffers, int count,
-                  void (*seen)(int stop, Gl11Buffer buffer, int width, int height, const Gl11State& state))
+                  void (*seen)(int stop, const Gl11State& state), void (*read)(int pictures, int width, int height))
 {
     int bufferWidth = 0, bufferHeight = 0;
     emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &bufferWidth, &bufferHeight);
     width = width < bufferWidth ? width : bufferWidth;
     height = height < bufferHeight ? height : bufferHeight;
-    if (width <= 0 || height <= 0 || !makeTarget(width, height))
+    int pictures = 0;
+    for (int stop = 0; stop < count; stop++)
+        pictures += (buffers[stop] & gl11Colour ? 1 : 0) + (buffers[stop] & gl11Stencil ? 1 : 0);
+    if (width <= 0 || height <= 0 || !makeTarget(width, height) || !makeAtlas(pictures * width, height))
         return false;
 
     gl11FlushBatch();
@@ -98,21 +136,24 @@ bool gl11Pictures(const Gl11Frame& frame, int width, int height, const int* stop
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.frame);
     rasterShrink(double(width) / bufferWidth);
     gl11Restore(frame.start);
-    int next = 0;
+    int next = 0, slot = 0;
     for (int stop = 0; stop < count; stop++) {
         for (; next <= stops[stop] && next < int(frame.calls.size()); next++)
             gl11Replay(frame.calls[size_t(next)]);
         gl11FlushBatch();
+        seen(stop, gl11);
         if (buffers[stop] & gl11Colour)
-            seen(stop, gl11Colour, width, height, gl11);
+            keep(slot++);
         if (buffers[stop] & gl11Stencil) {
             drawMark();
-            seen(stop, gl11Stencil, width, height, gl11);
+            keep(slot++);
             emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.frame);
             const Gl11State here = gl11;
             gl11Restore(here);
         }
     }
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.atlas);
+    read(pictures, width, height);
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     rasterShrink(1);
     gl11Restore(live);

@@ -8,10 +8,12 @@
 enum Gl11Buffer { gl11Colour = 1, gl11Stencil = 2 };
 
 // Draws `frame` again, at `width` x `height` (the drawing buffer's shape, at
-// most its size), and stops after each call of `stops` (ascending): for
-// each buffer `buffers[stop]` asks for, `seen` is called with that buffer's
-// picture bound as the framebuffer to read, and the state right after the
-// call. The live state is as it was afterwards.
-// False when WebGL cannot give the framebuffer.
+// most its size), and stops after each call of `stops` (ascending): `seen`
+// is called with the state right after the call, and the buffers
+// `buffers[stop]` asks for are kept, each stop's colour before its stencil.
+// Then `read` is called once with all of them side by side, left to right,
+// in the framebuffer bound to read: every readPixels waits for the GPU, so
+// there is one. The live state is as it was afterwards.
+// False when WebGL cannot give the framebuffers.
 bool gl11Pictures(const Gl11Frame& frame, int width, int height, const int* stops, const unsigned* buffers, int count,
-                  void (*seen)(int stop, Gl11Buffer buffer, int width, int height, const Gl11State& state));
+                  void (*seen)(int stop, const Gl11State& state), void (*read)(int pictures, int width, int height));
