@@ -146,4 +146,15 @@ bool waitFrames(int n, double seconds)
     return now >= 0 && devtools::waitForFrames(now + n, seconds);
 }
 
+std::vector<std::string> inspectorLines()
+{
+    const devtools::Json r = devtools::evaluate(
+        "Array.from(document.querySelectorAll('#tessavorCalls li[role=option]'), e => e.textContent)");
+    std::vector<std::string> lines;
+    if (r.is_array())
+        for (const devtools::Json& c : r)
+            lines.push_back(c.get<std::string>());
+    return lines;
+}
+
 }  // namespace web

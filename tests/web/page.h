@@ -69,4 +69,7 @@ bool resize(int width, int height);
 // Waits until `n` more frames have been started than now.
 bool waitFrames(int n, double seconds = 30);
 
+// The lines of the frame the panel's inspector holds, as it lists them.
+std::vector<std::string> inspectorLines();
+
 }  // namespace web

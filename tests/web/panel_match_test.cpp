@@ -383,13 +383,10 @@ bool sameCall(const std::string& page, const std::string& desktop)
 // The frozen frame's lines, gluLookAt as GLU makes it.
 std::vector<std::string> inspectorCalls()
 {
-    const Json r = devtools::evaluate(
-        "Array.from(document.querySelectorAll('#tessavorCalls li[role=option]'), e => e.textContent)");
     std::vector<std::string> calls;
-    if (r.is_array())
-        for (const Json& c : r)
-            for (const std::string& call : lookAtCalls(c.get<std::string>()))
-                calls.push_back(call);
+    for (const std::string& line : web::inspectorLines())
+        for (const std::string& call : lookAtCalls(line))
+            calls.push_back(call);
     return calls;
 }
 

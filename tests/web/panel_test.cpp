@@ -38,17 +38,6 @@ bool click(const std::string& selector)
            devtools::mouse("mouseReleased", x, y, left, 0);
 }
 
-std::vector<std::string> listedCalls()
-{
-    const Json r = devtools::evaluate(
-        "Array.from(document.querySelectorAll('#tessavorCalls li[role=option]'), e => e.textContent)");
-    std::vector<std::string> calls;
-    if (r.is_array())
-        for (const Json& c : r)
-            calls.push_back(c.get<std::string>());
-    return calls;
-}
-
 // Freezes the next frame, which begins as frame number `drawn` of the page's
 // log, once the page has begun `drawn` frames; false when that one was
 // missed. The button is pressed from within the page, which alone can press
@@ -190,7 +179,7 @@ TEST(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthGiv
     ASSERT_TRUE(frozen) << "expected a frame frozen";
     ASSERT_TRUE(web::waitFrames(5)) << "expected the program to go on drawing";
 
-    const std::vector<std::string> calls = listedCalls();
+    const std::vector<std::string> calls = web::inspectorLines();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "SwapBuffers(hDC)");
     int folded = 0;
