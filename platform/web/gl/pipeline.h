@@ -36,7 +36,8 @@ struct Gl11State {
     double clipEquation[4] = {0, 0, 0, 0};  // in eye space, as given
 
     // The raster state as last handed to the rasteriser, in GL's numbers:
-    // the panel shows it, and puts it back after a replay.
+    // the panel shows it and puts it back after a replay, and a restored
+    // context gets it again. GL's other capabilities are not kept.
     struct Raster {
         bool depthTest = false, stencilTest = false, cullFace = false, blend = false;
         bool colourMask[4] = {true, true, true, true};

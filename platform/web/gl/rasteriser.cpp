@@ -11,11 +11,10 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
-// What the raster half holds on WebGL, and the raster state the program
-// has set: a new drawing buffer or a restored context gets it again, since
-// the program sets some of it only once, or only on a resize.
+// What the raster half holds on WebGL, and the program's viewport, which a
+// new drawing buffer maps again. The rest of the raster state a restored
+// context gets again is the pipeline's (gl11Restore).
 static struct {
     GLuint clipping = 0;
     GLuint plain = 0;
@@ -28,14 +27,6 @@ static struct {
     bool viewportSet = false;
     double scaleX = 1, scaleY = 1;  // drawing-buffer pixels a client pixel
     double shrink = 1;              // the framebuffer drawn into, against the drawing buffer
-    unsigned enabled[8] = {};       // capabilities turned on
-    int enabledCount = 0;
-    float clearColour[4] = {0, 0, 0, 0};
-    bool colourMask[4] = {true, true, true, true};
-    unsigned stencilFunc = GL_ALWAYS, stencilMask = ~0u;
-    int stencilRef = 0;
-    unsigned stencilOp[3] = {GL_KEEP, GL_KEEP, GL_KEEP};
-    unsigned blend[2] = {GL_ONE, GL_ZERO};
 } raster;
 
 static GLuint compile(GLenum type, const char* const* parts, GLsizei count)
@@ -127,22 +118,6 @@ static void applyViewport()
                           GLsizei(std::lround(v[2] * sx)), GLsizei(std::lround(v[3] * sy)));
 }
 
-// Every raster state as the program last set it.
-static void applyState()
-{
-    if (raster.viewportSet)
-        applyViewport();
-    for (int k = 0; k < raster.enabledCount; k++)
-        emscripten_glEnable(raster.enabled[k]);
-    const float* c = raster.clearColour;
-    emscripten_glClearColor(c[0], c[1], c[2], c[3]);
-    const bool* m = raster.colourMask;
-    emscripten_glColorMask(m[0], m[1], m[2], m[3]);
-    emscripten_glStencilFunc(raster.stencilFunc, raster.stencilRef, raster.stencilMask);
-    emscripten_glStencilOp(raster.stencilOp[0], raster.stencilOp[1], raster.stencilOp[2]);
-    emscripten_glBlendFunc(raster.blend[0], raster.blend[1]);
-}
-
 bool gl11Start()
 {
     raster.started = build();
@@ -169,8 +144,11 @@ bool gl11ContextRestored()
 {
     raster.lost = false;
     raster.started = build();
-    if (raster.started)
-        applyState();
+    if (raster.started) {
+        if (raster.viewportSet)
+            applyViewport();
+        gl11Restore(gl11);
+    }
     return raster.started;
 }
 
@@ -193,13 +171,6 @@ void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
 
 void rasterEnable(unsigned cap, bool on)
 {
-    int k = 0;
-    while (k < raster.enabledCount && raster.enabled[k] != cap)
-        k++;
-    if (on && k == raster.enabledCount && k < 8)
-        raster.enabled[raster.enabledCount++] = cap;
-    if (!on && k < raster.enabledCount)
-        raster.enabled[k] = raster.enabled[--raster.enabledCount];
     if (raster.lost)
         return;
     if (on)
@@ -230,41 +201,30 @@ void rasterViewport(int x, int y, int width, int height)
 
 void rasterClearColor(float red, float green, float blue, float alpha)
 {
-    const float c[4] = {red, green, blue, alpha};
-    std::memcpy(raster.clearColour, c, sizeof c);
     if (!raster.lost)
         emscripten_glClearColor(red, green, blue, alpha);
 }
 
 void rasterColorMask(bool red, bool green, bool blue, bool alpha)
 {
-    const bool m[4] = {red, green, blue, alpha};
-    std::memcpy(raster.colourMask, m, sizeof m);
     if (!raster.lost)
         emscripten_glColorMask(red, green, blue, alpha);
 }
 
 void rasterStencilFunc(unsigned func, int ref, unsigned mask)
 {
-    raster.stencilFunc = func;
-    raster.stencilRef = ref;
-    raster.stencilMask = mask;
     if (!raster.lost)
         emscripten_glStencilFunc(func, ref, mask);
 }
 
 void rasterStencilOp(unsigned fail, unsigned zfail, unsigned zpass)
 {
-    const unsigned o[3] = {fail, zfail, zpass};
-    std::memcpy(raster.stencilOp, o, sizeof o);
     if (!raster.lost)
         emscripten_glStencilOp(fail, zfail, zpass);
 }
 
 void rasterBlendFunc(unsigned sfactor, unsigned dfactor)
 {
-    raster.blend[0] = sfactor;
-    raster.blend[1] = dfactor;
     if (!raster.lost)
         emscripten_glBlendFunc(sfactor, dfactor);
 }
