@@ -38,19 +38,26 @@ bool click(const std::string& selector)
            devtools::mouse("mouseReleased", x, y, left, 0);
 }
 
-// Freezes the next frame, which begins as frame number `drawn` of the page's
-// log, once the page has begun `drawn` frames; false when that one was
-// missed. The button is pressed from within the page, which alone can press
-// it within a frame's 25 ms.
-bool freezeFrame(int drawn)
+// Freezes the next frame drawn, with the panel's own button.
+bool freezeFrame()
 {
-    const Json r = devtools::evaluate(
-        "new Promise(done => { const button = document.getElementById('tessavorFreeze');"
-        " if (!document.getElementById('tessavorInspector').hidden) button.click();"
-        " const wait = () => { if (__frameLog.length < " + std::to_string(drawn) + ") return setTimeout(wait, 1);"
-        " if (__frameLog.length === " + std::to_string(drawn) + ") button.click(); done(__frameLog.length); };"
-        " wait(); })");
-    return r == drawn && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 30);
+    return click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 30);
+}
+
+// The spin shows the floor from below for part of every turn, and there the
+// mark and the mirrored cube are rightly empty; within one turn (720 ticks)
+// there is a frame whose four pass pictures all show something. The four
+// are read in one go, so that they are of one frame.
+bool everyPassShownWithinATurn()
+{
+    const std::string end = std::to_string(devtools::framesDrawn() + 720);
+    const std::string shown =
+        "[1, 2, 3, 4].every(k => { const c = document.getElementById('tessavorPass' + k);"
+        " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+        " for (let i = 0; i < d.length; i += 4) if (d[i] > 12 || d[i + 1] > 12 || d[i + 2] > 12) return true;"
+        " return false; })";
+    return devtools::waitFor("(window.__allShown = " + shown + ") || __frameLog.length > " + end, 300) &&
+           devtools::evaluate("__allShown") == true;
 }
 
 // The pictures of canvases `ids`, in order.
@@ -100,17 +107,22 @@ bool stepTo(int line)
 }
 
 // Opens the panel with its pictures shown as large as the canvas, which
-// the page draws them at, so that they are read at the canvas's size.
-bool openPanel()
+// the page draws them at, so that they are read at the canvas's size. Empty
+// on success, otherwise the step that failed.
+std::string openPanel()
 {
     devtools::evaluate("(() => { const s = document.createElement('style');"
                        " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
                        " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
                        " document.head.appendChild(s); })()");
-    return click("#tessavorHow summary") && web::waitFrames(2) &&
-           devtools::waitFor("document.getElementById('tessavorPass4').width === "
-                             "document.getElementById('tessavor').width",
-                             30);
+    if (!click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 30))
+        return "cannot open the panel";
+    if (!web::waitFrames(2))
+        return "no frame with the panel open";
+    if (!devtools::waitFor("document.getElementById('tessavorPass4').width === document.getElementById('tessavor').width", 30))
+        return "pictures " + devtools::evaluate("document.getElementById('tessavorPass4').width").dump() +
+               " wide, where the canvas is " + devtools::evaluate("document.getElementById('tessavor').width").dump();
+    return "";
 }
 
 struct Open {
@@ -147,15 +159,15 @@ TEST(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanvasS
     EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorPass1').width"), 300)
         << "expected the closed panel's pictures never drawn";
 
-    ASSERT_TRUE(openPanel()) << "expected the panel open and its pictures drawn at the canvas's size";
+    ASSERT_EQ(openPanel(), "") << "expected the panel open and its pictures drawn at the canvas's size";
     EXPECT_GT(devtools::evaluate("__panelCalls").get<int>(), 0);
     const web::Canvas c = web::canvas();
     for (int k = 1; k <= 4; k++) {
         const picture::Shot p = canvasPicture("tessavorPass" + std::to_string(k));
         EXPECT_EQ(p.width, c.width) << "pass " << k;
         EXPECT_EQ(p.height, c.height) << "pass " << k;
-        EXPECT_FALSE(p.allBlack()) << "expected pass " << k << " to show something";
     }
+    EXPECT_TRUE(everyPassShownWithinATurn()) << "expected a frame within a turn with every pass showing something";
     // Closed again, it stops at once.
     ASSERT_TRUE(click("#tessavorHow summary"));
     ASSERT_TRUE(web::waitFrames(2));
@@ -171,12 +183,8 @@ TEST(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthGiv
 {
     const Open page;
     ASSERT_EQ(page.failed, "");
-    ASSERT_TRUE(openPanel());
-    // Under load the frame aimed at may be begun before the button is pressed.
-    bool frozen = false;
-    for (int tries = 0; tries < 10 && !frozen; tries++)
-        frozen = freezeFrame(devtools::framesDrawn() + 2);
-    ASSERT_TRUE(frozen) << "expected a frame frozen";
+    ASSERT_EQ(openPanel(), "");
+    ASSERT_TRUE(freezeFrame()) << "expected a frame frozen";
     ASSERT_TRUE(web::waitFrames(5)) << "expected the program to go on drawing";
 
     const std::vector<std::string> calls = web::inspectorLines();
@@ -220,7 +228,7 @@ TEST(PagePanel, ComesBackWithALostContext)
 {
     const Open page;
     ASSERT_EQ(page.failed, "");
-    ASSERT_TRUE(openPanel());
+    ASSERT_EQ(openPanel(), "");
     devtools::evaluate("(window.__lose = document.getElementById('tessavor').getContext('webgl')"
                        ".getExtension('WEBGL_lose_context')).loseContext()");
     ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 30)) << "expected the context lost";
@@ -230,8 +238,7 @@ TEST(PagePanel, ComesBackWithALostContext)
     devtools::evaluate("for (let k = 1; k <= 4; k++) { const c = document.getElementById('tessavorPass' + k);"
                        " c.getContext('2d').clearRect(0, 0, c.width, c.height); }");
     ASSERT_TRUE(web::waitFrames(5)) << "expected the program drawing again";
-    for (int k = 1; k <= 4; k++)
-        EXPECT_FALSE(canvasPicture("tessavorPass" + std::to_string(k)).allBlack()) << "pass " << k;
+    EXPECT_TRUE(everyPassShownWithinATurn()) << "expected the pass pictures drawn again";
     // The framebuffers of the lost context are gone; using them is an error.
     EXPECT_EQ(devtools::evaluate("document.getElementById('tessavor').getContext('webgl').getError()"), 0);
     for (const std::string& p : devtools::problems())
