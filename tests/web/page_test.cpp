@@ -317,12 +317,14 @@ TEST_F(Page, DragsFeelTheSameAtEveryPixelRatio)
         Look after = look(s, "after the drags");
         expectTurn(before, after, -20, "a drag of 100 CSS pixels left");
         // The same scene, cast at the drawing buffer's size, fits the picture
-        // in device pixels near the turn just found.
+        // in device pixels at a turn the spin reaches from the one just found
+        // by the time the picture is taken.
         Scene sharp = s;
         sharp.view.width = client.width;
         sharp.view.height = client.height;
         const Shot device = web::shot(true);
-        const Fit f = fitSpin(device, sharp, after.fit.angleY - 1, 12);
+        const double taken = devtools::pageNow();
+        const Fit f = fitSpin(device, sharp, after.fit.angleY - 1, 20 * (taken - after.from) / 1000 + 2);
         EXPECT_GE(f.verdict.agreement(), fits) << "expected the picture in device pixels to be the scene's";
         if (f.verdict.agreement() < fits)
             web::keep(device, testName() + "-device");
