@@ -41,34 +41,50 @@ bool openPanel()
 }
 
 // The panel draws its four pictures in pass order, each frame, with
-// putImageData from images it reuses; while __keep is set the last frames'
-// four are kept here, so that the one frame at a turn can be picked after
-// the spin has passed it. Thirty frames are 15 degrees of spin.
-const char* keepPictures = R"((() => {
+// putImageData from images it reuses. While a finished frame is wanted, the
+// page compares every frame's fourth picture with it as it is drawn, and
+// keeps the four of the frame that differs from it in fewest pixels: no
+// frame of the spin is missed, however busy the machine.
+const char* catchPictures = R"((() => {
   const ids = ['tessavorPass1', 'tessavorPass2', 'tessavorPass3', 'tessavorPass4'];
   const put = CanvasRenderingContext2D.prototype.putImageData;
-  let frame = null;
-  window.__kept = [];
-  window.__keep = false;
+  window.__want = null;
   CanvasRenderingContext2D.prototype.putImageData = function (image) {
     put.apply(this, arguments);
-    const k = ids.indexOf(this.canvas.id);
-    if (k < 0 || !__keep)
+    const want = window.__want;
+    if (!want || this.canvas.id !== ids[3] || image.width !== want.width || image.height !== want.height)
       return;
-    if (k === 0)
-      frame = [];
-    if (!frame)
+    let wrong = 0;
+    const a = image.data, b = want.data;
+    for (let i = 0; i < a.length && wrong < want.wrong; i += 4)
+      if (Math.abs(a[i] - b[i]) > 3 || Math.abs(a[i + 1] - b[i + 1]) > 3 || Math.abs(a[i + 2] - b[i + 2]) > 3)
+        wrong++;
+    if (wrong >= want.wrong)
       return;
-    frame[k] = new ImageData(new Uint8ClampedArray(image.data), image.width, image.height);
-    if (k === 3) {
-      __kept.push(frame);
-      if (__kept.length > 30)
-        __kept.shift();
-      frame = null;
-    }
+    want.wrong = wrong;
+    want.kept = ids.map(id => {
+      const c = document.getElementById(id);
+      return c.getContext('2d').getImageData(0, 0, c.width, c.height);
+    });
   };
-  window.__keptPng = (i, k) => {
-    const image = __kept[i < 0 ? __kept.length + i : i][k], c = document.createElement('canvas');
+  // Wants the finished frame given as a PNG in base64.
+  window.__catch = png => new Promise(done => {
+    const picture = new Image();
+    picture.onload = () => {
+      const c = document.createElement('canvas');
+      c.width = picture.width;
+      c.height = picture.height;
+      const g = c.getContext('2d');
+      g.drawImage(picture, 0, 0);
+      const data = g.getImageData(0, 0, c.width, c.height);
+      window.__want = {width: data.width, height: data.height, data: data.data, wrong: Infinity, kept: null};
+      done(true);
+    };
+    picture.onerror = () => done(false);
+    picture.src = 'data:image/png;base64,' + png;
+  });
+  window.__keptPng = k => {
+    const image = __want.kept[k], c = document.createElement('canvas');
     c.width = image.width;
     c.height = image.height;
     c.getContext('2d').putImageData(image, 0, 0);
@@ -77,29 +93,41 @@ const char* keepPictures = R"((() => {
   return true;
 })())";
 
-picture::Shot kept(int frame, int pass)
+picture::Shot kept(int pass)
 {
-    const Json url = devtools::evaluate("__keptPng(" + std::to_string(frame) + ", " + std::to_string(pass) + ")");
+    const Json url = devtools::evaluate("__keptPng(" + std::to_string(pass) + ")");
     if (!url.is_string())
         return {};
     const std::string text = url.get<std::string>();
     return devtools::pngPicture(devtools::base64(text.substr(text.find(',') + 1)));
 }
 
-int keptFrames()
+// A committed pass picture's file, as it is.
+std::string committedFile(const std::string& name)
 {
-    const Json n = devtools::evaluate("__kept.length");
-    return n.is_number() ? n.get<int>() : 0;
+    std::ifstream in(std::string(TESSAVOR_SOURCE_DIR) + "/docs/passes/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The turn, on the spin's 0.5 degree grid, that a finished frame shows,
-// searched within 40 degrees of `near`; NAN when it fits none.
-double turnOf(const picture::Shot& shot, picture::Scene s, double near)
+picture::Shot committed(const std::string& name)
 {
-    if (shot.empty())
-        return NAN;
-    const picture::Fit fit = picture::fitSpin(shot, s, near - 20, 40);
-    return fit.verdict.agreement() >= 0.99 ? std::round(fit.angleY * 2) / 2 : NAN;
+    const std::string file = committedFile(name);
+    return devtools::pngPicture(std::vector<unsigned char>(file.begin(), file.end()));
+}
+
+std::string base64Text(const std::string& bytes)
+{
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        unsigned v = 0;
+        for (size_t k = 0; k < 3; k++)
+            v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; k++)
+            out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
 }
 
 // A left drag sideways on the canvas by whole degrees, 5 pixels each, at
@@ -113,54 +141,32 @@ void turnBy(int degrees)
     ASSERT_TRUE(web::release(from + 5 * degrees, 300, left, 0));
 }
 
-// Drives the spin with drags until the panel's pictures of a frame at the
-// scene's turn are kept; that frame's index among the kept ones.
-int catchTurn(const picture::Scene& s)
+// Keeps the panel's pictures of the frame at the scene's turn, whose
+// finished picture is the committed one named `finished`, differing from it
+// in at most `limit` pixels. The spin, on its half-degree grid, reaches the
+// turn once a turn (720 ticks); a drag first brings the scene a little
+// behind it, so that the wait is short, and the turn seen on the way
+// matters to nothing else. False when no frame of a turn and a half came so
+// close.
+bool catchTurn(const picture::Scene& s, const std::string& finished, int limit)
 {
-    const double target = s.view.angleY;
-    for (int attempt = 0; attempt < 6; attempt++) {
-        if (!web::waitFrames(2))
-            return -1;
-        const picture::Fit fit = picture::fitSpin(web::shot(), s);
-        const double seen = std::round(fit.angleY * 2) / 2;
-        // Well behind the target, and at most 150 degrees a drag: the spin
-        // then comes up to it within the kept frames' reach, checked below.
-        int behind = int(std::floor(picture::turn(seen, target))) - 10 - 2 * attempt;
-        while (behind < -150 || behind > 150) {
-            const int part = behind < 0 ? -150 : 150;
-            turnBy(part);
-            behind -= part;
-        }
-        turnBy(behind);
-        devtools::evaluate("__kept.length = 0; __keep = true");
-        // Until a kept frame is past the target; then look back for it.
-        for (int waits = 0; waits < 200; waits++) {
-            if (!web::waitFrames(3))
-                return -1;
-            if (keptFrames() == 0)
-                continue;
-            const double last = turnOf(kept(-1, 3), s, target);
-            if (std::isnan(last) || picture::turn(target, last) < 0)
-                continue;
-            devtools::evaluate("__keep = false");
-            for (int i = keptFrames() - 1; i >= 0; i--) {
-                const double t = turnOf(kept(i, 3), s, target);
-                if (t == std::fmod(target, 360))
-                    return i;
-                if (!std::isnan(t) && picture::turn(target, t) < 0)
-                    break;
-            }
-            break;
-        }
-        std::printf("the turn of %.1f was not kept, again\n", target);
+    if (!web::waitFrames(2))
+        return false;
+    const picture::Fit fit = picture::fitSpin(web::shot(), s);
+    int behind = int(std::floor(picture::turn(std::round(fit.angleY * 2) / 2, s.view.angleY))) - 10;
+    while (behind < -150 || behind > 150) {
+        const int part = behind < 0 ? -150 : 150;
+        turnBy(part);
+        behind -= part;
     }
-    return -1;
-}
-
-picture::Shot committed(const std::string& name)
-{
-    std::ifstream in(std::string(TESSAVOR_SOURCE_DIR) + "/docs/passes/" + name, std::ios::binary);
-    return devtools::pngPicture(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}));
+    turnBy(behind);
+    if (devtools::evaluate("__catch('" + base64Text(committedFile(finished)) + "')") != true)
+        return false;
+    const std::string end = std::to_string(devtools::framesDrawn() + 1080), close = std::to_string(limit);
+    if (!devtools::waitFor("__want.wrong <= " + close + " || __frameLog.length > " + end, 300))
+        return false;
+    // Found or not, the page stops looking, and what it kept stays.
+    return devtools::evaluate("(() => { const found = __want.wrong <= " + close + "; __want.width = -1; return found; })()") == true;
 }
 
 struct Difference {
@@ -202,7 +208,7 @@ TEST(PagePanelAndDocs, ThePassPicturesOfTheThreeStatesMatchTheCommittedOnesExcep
     const web::Session session;
     ASSERT_EQ(web::open(), "");
     ASSERT_TRUE(openPanel()) << "expected the panel open, its pictures at the canvas's size";
-    ASSERT_EQ(devtools::evaluate(keepPictures), true);
+    ASSERT_EQ(devtools::evaluate(catchPictures), true);
     const char* const passes[] = {"stencil", "reflection", "cube", "floor"};
     for (const State& state : {State{"initial", 30, 0}, State{"below", 180, 0}, State{"lowered", 30, 1}}) {
         SCOPED_TRACE(state.name);
@@ -212,11 +218,14 @@ TEST(PagePanelAndDocs, ThePassPicturesOfTheThreeStatesMatchTheCommittedOnesExcep
             ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
             s.cubeY = 0.8;
         }
-        const int frame = catchTurn(s);
-        ASSERT_GE(frame, 0) << "expected a frame of the panel at a turn of " << state.angleY;
+        const std::string finishedName = std::string(state.name) + "-4-floor.png";
+        const picture::Shot finished = committed(finishedName);
+        ASSERT_FALSE(finished.empty()) << finishedName;
+        ASSERT_TRUE(catchTurn(s, finishedName, finished.width * finished.height / 2000))
+            << "expected a frame of the panel at a turn of " << state.angleY;
         for (int k = 0; k < 4; k++) {
             const std::string name = std::string(state.name) + "-" + std::to_string(k + 1) + "-" + passes[k];
-            const picture::Shot page = kept(frame, k), docs = committed(name + ".png");
+            const picture::Shot page = kept(k), docs = committed(name + ".png");
             ASSERT_FALSE(docs.empty()) << name;
             ASSERT_EQ(page.width, docs.width) << name;
             ASSERT_EQ(page.height, docs.height) << name;
