@@ -121,8 +121,8 @@ protected:
     // adds at most what the time between their frames allows.
     void expectTurn(const Look& before, const Look& after, double extra, const char* what)
     {
-        const double turned = turn(before.fit.angleY, after.fit.angleY);
         const double seconds = std::chrono::duration<double>(after.taken - before.shownAfter).count();
+        const double turned = turn(before.fit.angleY, after.fit.angleY, extra - 0.6, extra + mostSpin(seconds));
         EXPECT_GE(turned, extra - 0.6) << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY;
         EXPECT_LE(turned, extra + mostSpin(seconds))
             << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY << " in " << seconds << " s";

@@ -435,4 +435,12 @@ double turn(double from, double to)
     return d;
 }
 
+double turn(double from, double to, double least, double most)
+{
+    double d = turn(from, to);
+    while (d < least && d + 360 <= most)
+        d += 360;
+    return d;
+}
+
 }  // namespace picture

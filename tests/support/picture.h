@@ -128,5 +128,10 @@ Fit fitSpin(const Shot& shot, Scene scene, double from = 0, double span = 360, i
 
 // Turns in degrees from `from` to `to`, in (-180, 180].
 double turn(double from, double to);
+// A picture tells a turn only up to whole turns: of those from `from` to
+// `to`, the least that is at least `least` and at most `most`, if there is
+// one (on a busy machine the spin may go half round between two pictures);
+// otherwise the one in (-180, 180].
+double turn(double from, double to, double least, double most);
 
 }  // namespace picture

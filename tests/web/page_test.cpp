@@ -110,8 +110,8 @@ protected:
     // precision are the slack.
     void expectTurn(const Look& before, const Look& after, double extra, const std::string& what)
     {
-        const double turned = turn(before.fit.angleY, after.fit.angleY);
         const double seconds = (after.to - before.from) / 1000;
+        const double turned = turn(before.fit.angleY, after.fit.angleY, extra - 0.6, extra + 20 * seconds + 1);
         EXPECT_GE(turned, extra - 0.6) << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY;
         EXPECT_LE(turned, extra + 20 * seconds + 1)
             << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY << " in " << seconds << " s";
