@@ -170,6 +170,8 @@ static void listCalls(const Gl11Frame& frame)
 
 static void frameDrawn(const Gl11Frame& frame)
 {
+    // The last frame's pictures, which the GPU has finished by now.
+    gl11ReadPictures(passesRead);
     if (panel.held)
         return;
     if (panel.freezing) {
@@ -185,7 +187,10 @@ static void frameDrawn(const Gl11Frame& frame)
     for (int k = 0; k < 4; k++)
         stops[k] = lastDraw(frame, ends[k]);
     const unsigned buffers[4] = {gl11Stencil, gl11Colour, gl11Colour, gl11Colour};
-    gl11Pictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen, passesRead);
+    gl11Pictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen);
+    // The frozen frame's are shown at once: the inspector's take their place.
+    if (panel.held)
+        gl11ReadPictures(passesRead);
 }
 
 static void callSeen(int, const Gl11State& state)
@@ -210,8 +215,10 @@ EMSCRIPTEN_KEEPALIVE void panelLive()
 // The panel opened or closed.
 EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
 {
-    if (!on)
+    if (!on) {
         panelLive();
+        gl11ReadPictures(passesRead);
+    }
     gl11Watch(on != 0);
     gl11FrameDone = on ? frameDrawn : nullptr;
 }
@@ -239,7 +246,8 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
         return;
     const int stop = panel.lineEnds[size_t(line)];
     const unsigned both = gl11Colour | gl11Stencil;
-    gl11Pictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen, callRead);
+    if (gl11Pictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen))
+        gl11ReadPictures(callRead);
 }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 // mark is shown by drawing: a second framebuffer shares the depth and
 // stencil buffer of the one the frame is drawn again into, and a white quad
 // over the whole of it, through the stencil test, lands where the stencil
-// is not 0. Each picture is copied into an atlas, read back once a call.
+// is not 0. Each picture is copied into an atlas, read back in one piece.
 #include "pictures.h"
 
 #include "rasteriser.h"
@@ -19,6 +19,7 @@ static struct {
     int width = 0, height = 0;
     GLuint atlas = 0, atlasColour = 0;        // the pictures side by side
     int atlasWidth = 0, atlasHeight = 0;
+    int pictures = 0;                         // kept there, 0 once read
 } target;
 
 // A colour texture of 8 bits a channel: RGB, as the canvas is, whose missing
@@ -119,7 +120,7 @@ static void drawMark()
 }
 
 bool gl11Pictures(const Gl11Frame& frame, int width, int height, const int* stops, const unsigned* buffers, int count,
-                  void (*seen)(int stop, const Gl11State& state), void (*read)(int pictures, int width, int height))
+                  void (*seen)(int stop, const Gl11State& state))
 {
     int bufferWidth = 0, bufferHeight = 0;
     emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &bufferWidth, &bufferHeight);
@@ -152,10 +153,21 @@ bool gl11Pictures(const Gl11Frame& frame, int width, int height, const int* stop
             gl11Restore(here);
         }
     }
-    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.atlas);
-    read(pictures, width, height);
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     rasterShrink(1);
     gl11Restore(live);
+    target.pictures = pictures;
+    return true;
+}
+
+bool gl11ReadPictures(void (*read)(int pictures, int width, int height))
+{
+    // A context lost and restored since has no atlas any more.
+    if (target.pictures == 0 || !emscripten_glIsFramebuffer(target.atlas))
+        return false;
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.atlas);
+    read(target.pictures, target.atlasWidth / target.pictures, target.atlasHeight);
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.pictures = 0;
     return true;
 }

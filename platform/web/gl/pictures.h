@@ -11,9 +11,13 @@ enum Gl11Buffer { gl11Colour = 1, gl11Stencil = 2 };
 // most its size), and stops after each call of `stops` (ascending): `seen`
 // is called with the state right after the call, and the buffers
 // `buffers[stop]` asks for are kept, each stop's colour before its stencil.
-// Then `read` is called once with all of them side by side, left to right,
-// in the framebuffer bound to read: every readPixels waits for the GPU, so
-// there is one. The live state is as it was afterwards.
-// False when WebGL cannot give the framebuffers.
+// The live state is as it was afterwards. False when WebGL cannot give the
+// framebuffers.
 bool gl11Pictures(const Gl11Frame& frame, int width, int height, const int* stops, const unsigned* buffers, int count,
-                  void (*seen)(int stop, const Gl11State& state), void (*read)(int pictures, int width, int height));
+                  void (*seen)(int stop, const Gl11State& state));
+// Calls `read` once with the pictures the last gl11Pictures kept, side by
+// side, left to right, in the framebuffer bound to read. A readPixels waits
+// for the GPU to finish all it was given: read a frame after it was drawn
+// again, it finds the GPU done, and the drawing and the read do not stall
+// each other. False when there are none.
+bool gl11ReadPictures(void (*read)(int pictures, int width, int height));
