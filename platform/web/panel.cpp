@@ -168,10 +168,14 @@ static void listCalls(const Gl11Frame& frame)
     showCalls(lines.c_str());
 }
 
+// The last frame's pictures, which the GPU has finished by now.
+static void frameBegun()
+{
+    gl11ReadPictures(passesRead);
+}
+
 static void frameDrawn(const Gl11Frame& frame)
 {
-    // The last frame's pictures, which the GPU has finished by now.
-    gl11ReadPictures(passesRead);
     if (panel.held)
         return;
     if (panel.freezing) {
@@ -221,6 +225,7 @@ EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
     }
     gl11Watch(on != 0);
     gl11FrameDone = on ? frameDrawn : nullptr;
+    gl11FrameBegun = on ? frameBegun : nullptr;
 }
 
 // The pictures are drawn at the size they are shown at: as many pixels wide

@@ -11,9 +11,12 @@
 bool gl11Watching = false;
 Gl11Frame gl11Recorded;
 void (*gl11FrameDone)(const Gl11Frame& frame) = nullptr;
+void (*gl11FrameBegun)() = nullptr;
 
 void gl11Keep(Gl11Name name, std::initializer_list<double> args)
 {
+    if (gl11Recorded.calls.empty() && gl11FrameBegun)
+        gl11FrameBegun();
     Gl11Call call = {name, {}};
     int k = 0;
     for (double a : args)

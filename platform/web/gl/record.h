@@ -47,6 +47,8 @@ void gl11Watch(bool on);
 
 // While watching, each frame at its swap (gl11Present), the swap kept last.
 extern void (*gl11FrameDone)(const Gl11Frame& frame);
+// While watching, each frame at its first call, before it is made.
+extern void (*gl11FrameBegun)();
 
 // Makes the call again, with nothing kept.
 void gl11Replay(const Gl11Call& call);
