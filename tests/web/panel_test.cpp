@@ -125,18 +125,25 @@ std::string openPanel()
     return "";
 }
 
-struct Open {
-    Open()
+// The page open, in a viewport tall enough for the open panel below the
+// canvas (nothing scrolls), and its first frame drawn; what the page
+// reported fails the test at its end.
+class PagePanel : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        failed = web::open();
-        // Tall enough for the open panel below the canvas: nothing scrolls.
-        if (failed.empty() && !devtools::setViewport(1000, 1600))
-            failed = "cannot size the viewport";
-        if (failed.empty() && !devtools::waitForFrames(1, 60))
-            failed = "no first frame within 60 s";
+        ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
+        ASSERT_TRUE(devtools::setViewport(1000, 1600)) << "expected the viewport sized";
+        ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
     }
+
+    void TearDown() override
+    {
+        for (const std::string& p : devtools::problems())
+            ADD_FAILURE() << "the page reported: " << p;
+    }
+
     web::Session session;
-    std::string failed;
 };
 
 // The panel's own WebGL calls, counted from now on.
@@ -149,10 +156,8 @@ const char* countPanelCalls = R"((() => {
   return true;
 })())";
 
-TEST(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanvasSize)
+TEST_F(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanvasSize)
 {
-    const Open page;
-    ASSERT_EQ(page.failed, "");
     ASSERT_EQ(devtools::evaluate(countPanelCalls), true);
     ASSERT_TRUE(web::waitFrames(20));
     EXPECT_EQ(devtools::evaluate("__panelCalls"), 0) << "expected no WebGL call of the closed panel's";
@@ -174,15 +179,10 @@ TEST(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanvasS
     const Json closed = devtools::evaluate("__panelCalls");
     ASSERT_TRUE(web::waitFrames(20));
     EXPECT_EQ(devtools::evaluate("__panelCalls"), closed) << "expected no call of the panel's once it is closed";
-
-    for (const std::string& p : devtools::problems())
-        ADD_FAILURE() << "the page reported: " << p;
 }
 
-TEST(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthGivesTheSamePictures)
+TEST_F(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthGivesTheSamePictures)
 {
-    const Open page;
-    ASSERT_EQ(page.failed, "");
     ASSERT_EQ(openPanel(), "");
     ASSERT_TRUE(freezeFrame()) << "expected a frame frozen";
     ASSERT_TRUE(web::waitFrames(5)) << "expected the program to go on drawing";
@@ -219,15 +219,10 @@ TEST(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthGiv
         EXPECT_TRUE(same(again[0], first[size_t(2 * k)]) && same(again[1], first[size_t(2 * k + 1)]))
             << "pass " << k + 1 << ": expected the same pictures when stepped to again";
     }
-
-    for (const std::string& p : devtools::problems())
-        ADD_FAILURE() << "the page reported: " << p;
 }
 
-TEST(PagePanel, ComesBackWithALostContext)
+TEST_F(PagePanel, ComesBackWithALostContext)
 {
-    const Open page;
-    ASSERT_EQ(page.failed, "");
     ASSERT_EQ(openPanel(), "");
     devtools::evaluate("(window.__lose = document.getElementById('tessavor').getContext('webgl')"
                        ".getExtension('WEBGL_lose_context')).loseContext()");
@@ -240,9 +235,6 @@ TEST(PagePanel, ComesBackWithALostContext)
     ASSERT_TRUE(web::waitFrames(5)) << "expected the program drawing again";
     EXPECT_TRUE(everyPassShownWithinATurn()) << "expected the pass pictures drawn again";
     // The framebuffers of the lost context are gone; using them is an error.
-    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavor').getContext('webgl').getError()"), 0);
-    for (const std::string& p : devtools::problems())
-        ADD_FAILURE() << "the page reported: " << p;
-}
+    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavor').getContext('webgl').getError()"), 0);}
 
 }  // namespace
