@@ -70,13 +70,6 @@ EM_JS(void, showText, (const char* id, const char* text), {
 // tab, the call.
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
-static std::string enumText(unsigned value)
-{
-    Gl11Call call = {gl11Enable, {double(value)}};
-    const std::string text = gl11Text(call);
-    return text.substr(9, text.size() - 10);
-}
-
 // What a pass writes, tests, blends and cuts, as its state says.
 static std::string caption(const Gl11State& s)
 {
@@ -90,7 +83,7 @@ static std::string caption(const Gl11State& s)
         writes += (writes.empty() ? "stencil " : ", stencil ") + std::to_string(r.stencilRef);
     std::string tests = r.depthTest ? "depth" : "";
     if (r.stencilTest && r.stencilFunc != GL_ALWAYS)
-        tests += (tests.empty() ? "stencil " : ", stencil ") + enumText(r.stencilFunc).substr(3) + " " +
+        tests += (tests.empty() ? "stencil " : ", stencil ") + gl11EnumText(r.stencilFunc).substr(3) + " " +
                  std::to_string(r.stencilRef);
     std::string cuts = r.cullFace ? "back faces" : "";
     if (s.clipPlane)
@@ -108,11 +101,12 @@ static std::string stateText(const Gl11State& s)
         mask += r.colourMask[k] ? "RGBA"[k] : '-';
     const auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
     std::string text = "colour mask " + mask + " · depth test " + onOff(r.depthTest) + " · stencil test " +
-                       onOff(r.stencilTest) + ", " + enumText(r.stencilFunc) + " " + std::to_string(r.stencilRef) +
-                       " mask " + std::to_string(r.stencilMask) + ", ops " + enumText(r.stencilOp[0]) + " " +
-                       enumText(r.stencilOp[1]) + " " + enumText(r.stencilOp[2]) + " · blending " + onOff(r.blend);
+                       onOff(r.stencilTest) + ", " + gl11EnumText(r.stencilFunc) + " " + std::to_string(r.stencilRef) +
+                       " mask " + std::to_string(r.stencilMask) + ", ops " + gl11EnumText(r.stencilOp[0]) + " " +
+                       gl11EnumText(r.stencilOp[1]) + " " + gl11EnumText(r.stencilOp[2]) + " · blending " +
+                       onOff(r.blend);
     if (r.blend)
-        text += " " + enumText(r.blendFactors[0]) + " " + enumText(r.blendFactors[1]);
+        text += " " + gl11EnumText(r.blendFactors[0]) + " " + gl11EnumText(r.blendFactors[1]);
     text += " · culling " + onOff(r.cullFace) + " · clip plane 0 " + onOff(s.clipPlane);
     return text;
 }
@@ -242,7 +236,6 @@ EMSCRIPTEN_KEEPALIVE void panelFreeze()
 {
     panel.freezing = true;
 }
-
 
 // The buffers and state after a listed line of the frozen frame.
 EMSCRIPTEN_KEEPALIVE void panelChoose(int line)

@@ -179,8 +179,6 @@ void rasterEnable(unsigned cap, bool on)
         emscripten_glDisable(cap);
 }
 
-// The program's viewport is in client pixels; the drawing buffer may have
-// more (a high-density screen, a zoomed page).
 void rasterShrink(double factor)
 {
     raster.shrink = factor;
@@ -188,6 +186,8 @@ void rasterShrink(double factor)
         applyViewport();
 }
 
+// The program's viewport is in client pixels; the drawing buffer may have
+// more (a high-density screen, a zoomed page).
 void rasterViewport(int x, int y, int width, int height)
 {
     raster.viewport[0] = x;

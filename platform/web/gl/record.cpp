@@ -118,13 +118,13 @@ static std::string number(double v)
     return text;
 }
 
-static std::string enumText(double v)
+std::string gl11EnumText(unsigned value)
 {
-    const char* name = enumName(unsigned(v));
+    const char* name = enumName(value);
     if (name)
         return name;
     char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", unsigned(v));
+    std::snprintf(text, sizeof text, "0x%04X", value);
     return text;
 }
 
@@ -170,8 +170,11 @@ std::string gl11Text(const Gl11Call& call)
         if (k > 0 && kind[-1] != '[')
             text += ", ";
         const double v = call.args[k++];
-        text += *kind == 'e' ? enumText(v) : *kind == 'm' ? maskText(v) : *kind == 'b' ? (v != 0 ? "GL_TRUE" : "GL_FALSE")
-              : *kind == 'h' ? "hDC" : number(v);
+        text += *kind == 'e'   ? gl11EnumText(unsigned(v))
+                : *kind == 'm' ? maskText(v)
+                : *kind == 'b' ? (v != 0 ? "GL_TRUE" : "GL_FALSE")
+                : *kind == 'h' ? "hDC"
+                               : number(v);
     }
     return text + (inArray ? "})" : ")");
 }

@@ -55,3 +55,5 @@ void gl11Replay(const Gl11Call& call);
 
 // The call as the program wrote it: glStencilFunc(GL_ALWAYS, 1, 1).
 std::string gl11Text(const Gl11Call& call);
+// An enum the program passes, by its name: GL_ALWAYS.
+std::string gl11EnumText(unsigned value);
