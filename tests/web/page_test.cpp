@@ -443,7 +443,7 @@ TEST_F(Page, SaysWhatItIs)
     EXPECT_GT(page[4].get<std::string>().size(), 20u) << "expected the canvas named for a screen reader";
     EXPECT_EQ(page[5], true) << "expected the canvas focused as the page opens";
     EXPECT_GT(page[6].get<long>(), 50000) << "bytes loaded";
-    EXPECT_LT(page[6].get<long>(), 200000) << "bytes loaded";
+    EXPECT_LE(page[6].get<long>(), 110000) << "bytes loaded";
 }
 
 // A phone's viewport, 390 x 844 CSS pixels at 3 device pixels each: the
