@@ -13,6 +13,8 @@
 // chromium, as the tests' driver picks). PHONE=WIDTHxHEIGHT@RATIO opens the
 // page on a phone's viewport of that many CSS pixels, with touch.
 // PANEL=1 measures the cadence with the page's "How it is made" open.
+// BROWSER_FLAGS adds switches to the browser's command line (a start-up
+// trace: --trace-startup=... --trace-startup-format=json ...).
 #include <unistd.h>
 
 #include <chrono>
@@ -88,6 +90,10 @@ int main(int argc, char** argv)
     devtools::BrowserOptions o;
     const char* b = std::getenv("BROWSER");
     o.executable = b && *b ? b : devtools::findBrowser();
+    // BROWSER_FLAGS: more switches, split at spaces (a start-up trace, say).
+    std::istringstream flags(std::getenv("BROWSER_FLAGS") ? std::getenv("BROWSER_FLAGS") : "");
+    for (std::string flag; flags >> flag;)
+        o.flags.push_back(flag);
     const char* phone = std::getenv("PHONE");
     if (phone && *phone) {
         if (std::sscanf(phone, "%dx%d@%lf", &o.width, &o.height, &o.ratio) != 3)
