@@ -102,6 +102,11 @@ int main(int argc, char** argv)
     } else if (mode == "shot") {
         // Tall enough for the whole page under an 800 x 600 canvas.
         o.height = 1000;
+    } else if (mode == "cadence") {
+        // Tall enough for the 800 x 600 canvas and, below it, the open
+        // panel's pictures, both on screen as a visitor reading the panel
+        // sees them; the closed page and the bare page get the same.
+        o.height = 1100;
     }
     std::string error = devtools::startBrowser(o);
     if (!error.empty() || !devtools::navigate(url, &error))
@@ -130,9 +135,15 @@ int main(int argc, char** argv)
         const double seconds = std::atof(argv[3]);
         // PANEL=1: with "How it is made" open, its four pictures drawn each frame.
         const char* panel = std::getenv("PANEL");
-        if (panel && *panel == '1' &&
-            devtools::evaluate("(() => { const d = document.getElementById('tessavorHow'); d.open = true; return d.open; })()") != true)
-            return fail("the page has no panel to open");
+        if (panel && *panel == '1') {
+            if (devtools::evaluate("(() => { const d = document.getElementById('tessavorHow'); d.open = true; return d.open; })()") != true)
+                return fail("the page has no panel to open");
+            // Composited as a visitor sees them, not below the fold.
+            if (!devtools::waitFor("(() => { const p = document.getElementById('tessavorPass4').getBoundingClientRect(),"
+                                   " c = document.getElementById('tessavor').getBoundingClientRect();"
+                                   " return c.top >= 0 && p.height > 0 && p.bottom <= innerHeight; })()", 10))
+                return fail("the canvas and the panel's pictures are not both on screen");
+        }
         // Past the start-up, then the measured stretch.
         devtools::waitFor("performance.now() > " + std::to_string(devtools::frameTimes().at(0) + 2000), 30);
         const int from = devtools::framesDrawn();
