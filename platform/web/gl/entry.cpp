@@ -36,7 +36,7 @@ struct Pack {
     Gl11Call operator()(Args... args) const
     {
         Gl11Call call = {name, {}};
-        int k = 0;
+        [[maybe_unused]] int k = 0;
         (put(call, k, args), ...);
         return call;
     }

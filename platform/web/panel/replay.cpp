@@ -51,7 +51,7 @@ GLint* Reader::take<GLint*>()
 template <typename R, typename... Params>
 void remake(R (*entry)(Params...), const double* args)
 {
-    Reader reader{args};
+    [[maybe_unused]] Reader reader{args};
     std::apply(entry, std::tuple<Params...>{reader.take<Params>()...});
 }
 
