@@ -30,26 +30,29 @@ void put(Gl11Call& call, int& k, const GLdouble* values)
 // What the call writes to is no argument.
 void put(Gl11Call&, int&, GLint*) {}
 
-struct Pack {
+// Whether the tap holds a call back: HeldBack{name}(arguments...), out of
+// line and shared by the calls of one signature, so that while no tap is
+// set an entry point pays only the test of it.
+struct HeldBack {
     Gl11Name name;
     template <typename... Args>
-    Gl11Call operator()(Args... args) const
+    [[gnu::noinline]] bool operator()(Args... args) const
     {
         Gl11Call call = {name, {}};
         [[maybe_unused]] int k = 0;
         (put(call, k, args), ...);
-        return call;
+        return !gl11Tap(call);
     }
 };
 
 }  // namespace
 
-#define GL11_ENTRY(id, ret, fn, kinds, params, args)          \
-    extern "C" ret fn params                                  \
-    {                                                         \
-        if (gl11Tap != nullptr && !gl11Tap(Pack{gl11##id} args)) \
-            return ret();                                     \
-        return pipeline##id args;                             \
+#define GL11_ENTRY(id, ret, fn, kinds, params, args)                  \
+    extern "C" ret fn params                                          \
+    {                                                                 \
+        if (gl11Tap != nullptr && HeldBack{gl11##id} args)            \
+            return ret();                                             \
+        return pipeline##id args;                                     \
     }
 GL11_CALLS(GL11_ENTRY)
 #undef GL11_ENTRY

@@ -5,41 +5,52 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+// A list of the parts that hold, "nothing" when none does.
+static std::string list(std::initializer_list<std::pair<bool, std::string>> parts)
+{
+    std::string text;
+    for (const auto& part : parts)
+        if (part.first)
+            text += (text.empty() ? "" : ", ") + part.second;
+    return text.empty() ? "nothing" : text;
+}
+
 std::string passCaption(const Gl11State& s)
 {
     const Gl11State::Drawing& r = s.drawing;
     const bool colour = r.colourMask[0] || r.colourMask[1] || r.colourMask[2] || r.colourMask[3];
-    const bool marks = r.stencilTest && r.stencilOp[2] == GL_REPLACE;
-    std::string writes = colour ? "colour" : "";
-    if (r.depthTest)
-        writes += writes.empty() ? "depth" : ", depth";
-    if (marks)
-        writes += (writes.empty() ? "stencil " : ", stencil ") + std::to_string(r.stencilRef);
-    std::string tests = r.depthTest ? "depth" : "";
-    if (r.stencilTest && r.stencilFunc != GL_ALWAYS)
-        tests += (tests.empty() ? "stencil " : ", stencil ") + enumText(r.stencilFunc).substr(3) + " " +
-                 std::to_string(r.stencilRef);
-    std::string cuts = r.cullFace ? "back faces" : "";
-    if (s.clipPlane)
-        cuts += cuts.empty() ? "below clip plane 0" : ", below clip plane 0";
-    return "writes " + (writes.empty() ? "nothing" : writes) + "; tests " + (tests.empty() ? "nothing" : tests) +
-           "; blends " + (r.blend ? "at source alpha" : "nothing") + "; cuts " + (cuts.empty() ? "nothing" : cuts);
+    const std::string ref = std::to_string(r.stencilRef);
+    const bool stencilTests = r.stencilTest && r.stencilFunc != GL_ALWAYS;
+    return "writes " +
+           list({{colour, "colour"}, {r.depthTest, "depth"},
+                 {r.stencilTest && r.stencilOp[2] == GL_REPLACE, "stencil " + ref}}) +
+           "; tests " +
+           list({{r.depthTest, "depth"},
+                 {stencilTests, "stencil " + (stencilTests ? enumText(r.stencilFunc).substr(3) : "") + " " + ref}}) +
+           "; blends " + list({{r.blend, "at source alpha"}}) + "; cuts " +
+           list({{r.cullFace, "back faces"}, {s.clipPlane, "below clip plane 0"}});
 }
 
 std::string stateLine(const Gl11State& s)
 {
     const Gl11State::Drawing& r = s.drawing;
-    std::string mask;
+    char mask[5] = "RGBA";
     for (int k = 0; k < 4; k++)
-        mask += r.colourMask[k] ? "RGBA"[k] : '-';
-    const auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
-    std::string text = "colour mask " + mask + " · depth test " + onOff(r.depthTest) + " · stencil test " +
-                       onOff(r.stencilTest) + ", " + enumText(r.stencilFunc) + " " + std::to_string(r.stencilRef) +
-                       " mask " + std::to_string(r.stencilMask) + ", ops " + enumText(r.stencilOp[0]) + " " +
-                       enumText(r.stencilOp[1]) + " " + enumText(r.stencilOp[2]) + " · blending " +
-                       onOff(r.blend);
-    if (r.blend)
-        text += " " + enumText(r.blendFactors[0]) + " " + enumText(r.blendFactors[1]);
-    text += " · culling " + onOff(r.cullFace) + " · clip plane 0 " + onOff(s.clipPlane);
+        if (!r.colourMask[k])
+            mask[k] = '-';
+    const auto onOff = [](bool on) { return on ? "on" : "off"; };
+    const std::string blending = r.blend ? " " + enumText(r.blendFactors[0]) + " " + enumText(r.blendFactors[1]) : "";
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "colour mask %s · depth test %s · stencil test %s, %s %d mask %u, ops %s %s %s · blending %s%s · "
+                  "culling %s · clip plane 0 %s",
+                  mask, onOff(r.depthTest), onOff(r.stencilTest), enumText(r.stencilFunc).c_str(), r.stencilRef,
+                  r.stencilMask, enumText(r.stencilOp[0]).c_str(), enumText(r.stencilOp[1]).c_str(),
+                  enumText(r.stencilOp[2]).c_str(), onOff(r.blend), blending.c_str(), onOff(r.cullFace),
+                  onOff(s.clipPlane));
     return text;
 }
