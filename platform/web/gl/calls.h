@@ -65,6 +65,7 @@ struct Gl11Call {
 
 // The subset's one tap: while set, it sees each call at its entry point
 // before the call is made, and the swap at the frame's end; a call it
-// returns false for is held back (a query then answers 0), while the swap is
-// always made. Unset, an entry point pays one test of it.
+// returns false for is held back (glGetError then answers GL_NO_ERROR and
+// glGetIntegerv writes nothing), while the swap is always made. Unset, an
+// entry point pays one test of it.
 extern bool (*gl11Tap)(const Gl11Call& call);

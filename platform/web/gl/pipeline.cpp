@@ -19,6 +19,10 @@
 //      one clear: the frame's colour and depth clear and the mirror's stencil
 //      clear, with only matrix calls between them, cost one pass over the
 //      buffers instead of two.
+//
+// Against Mesa's llvmpipe the frames differ only on edges, where rasterisers
+// place edge pixels with their own sub-pixel precision (tests/web/match_test.cpp
+// checks it, and says what was measured).
 #include "pipeline.h"
 
 #include <cmath>

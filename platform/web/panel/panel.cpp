@@ -1,5 +1,5 @@
-// The page's "How it is made" panel, made of what the GL subset keeps of
-// each frame while the panel is open: the buffers at the end of each of the
+// The page's "How it is made" panel, made of what record.cpp keeps of each
+// frame through the GL subset's tap while the panel is open: the buffers at the end of each of the
 // mirror's four passes, and a frozen frame's calls with the buffers after
 // any of them. The page's side is panel.js; nothing here runs while the
 // panel is closed.
@@ -8,7 +8,6 @@
 #include "pictures.h"
 #include "record.h"
 #include "text.h"
-
 
 #include <emscripten.h>
 #include <emscripten/html5_webgl.h>
