@@ -12,10 +12,10 @@
 //   3. Its distance to clip plane 0 is the eye-space plane times the eye-space
 //      vertex.
 //   4. Each fourth vertex closes a quad, which becomes two triangles of the
-//      same winding, batched until the raster state changes: depth, stencil,
+//      same winding, batched until the drawing state changes: depth, stencil,
 //      blending, culling, colour mask, clear colour and viewport go to the
 //      raster layer as they are, after the triangles batched before them.
-//   5. Clears with nothing drawn and no raster state changed between them are
+//   5. Clears with nothing drawn and no drawing state changed between them are
 //      one clear: the frame's colour and depth clear and the mirror's stencil
 //      clear, with only matrix calls between them, cost one pass over the
 //      buffers instead of two.
@@ -52,7 +52,7 @@ static void gl11Error(unsigned error)
         gl11.error = error;
 }
 
-// Every call that changes raster state, and every call that must see what
+// Every call that changes the drawing state, and every call that must see what
 // was drawn, runs this first, so that drawing keeps the program's order.
 void gl11FlushBatch()
 {
