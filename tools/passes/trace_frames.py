@@ -1,6 +1,6 @@
 """Frames of a GL trace as `apitrace dump` prints them: the record each frame
-was drawn from, read back from its transform calls, and the calls that end
-each of the four passes of the mirror."""
+was drawn from, read back from its transform calls, the parts of the frame
+the four passes of the mirror make and the calls that end them."""
 import os
 import re
 import subprocess
@@ -63,8 +63,8 @@ class Frame:
         return spans
 
     def call_in(self, part, name, arg, occurrence):
-        """The number of the call found as a row of the table in without
-        finds it, or None."""
+        """The number of the occurrence-th call of that name with that text
+        in its arguments, counted within the part of the frame, or None."""
         spans = self.parts()
         if spans is None:
             return None

@@ -2,6 +2,8 @@
 without gives them, and the calls of a trace that leave one out."""
 import os
 
+import states
+
 FIELDS = ["id", "pass", "call", "argument", "occurrence", "state", "name", "why"]
 PARTS = ["setup", "stencil", "reflection", "cube", "floor"]
 
@@ -14,9 +16,12 @@ def steps():
             if not line.strip() or line.startswith("#"):
                 continue
             values = [v.strip() for v in line.split("|")]
-            if len(values) != len(FIELDS) or values[1] not in PARTS or not values[4].isdigit():
+            # The page's build makes each field a C string through CMake's lists.
+            if len(values) != len(FIELDS) or values[1] not in PARTS or not values[4].isdigit() \
+                    or values[5] not in states.STATES \
+                    or any(c in line for c in ';"\\'):
                 raise ValueError(f"without, line {n}: not a row of {len(FIELDS)} fields "
-                                 f"({' | '.join(FIELDS)})")
+                                 f"({' | '.join(FIELDS)}) free of ; \" and \\, its state one of states.py")
             row = dict(zip(FIELDS, values))
             row["occurrence"] = int(row["occurrence"])
             rows.append(row)
