@@ -53,7 +53,7 @@ Region where(std::function<bool(const Sample&)> picked)
 }
 
 // Whether the floor's upper side was seen at the pixel in a frame of the
-// spin from the start, at 30 degrees, half round to below the floor at 180:
+// spin from the start, at 30 degrees, to below the floor at 180:
 // there the frames drawn on the way left their mark.
 bool markedOnTheWay(int column, int row)
 {

@@ -14,8 +14,8 @@ STATES = {
     # One Down key: the lowest corner dips 0.05 under the floor.
     "lowered": {"keys": ["Down"], "record": dict(INITIAL, cubeY=0.8)},
     # Two states for the pictures of steps left out, not of the passes.
-    # Left to spin from the start half round to below the floor, every
-    # frame on the way drawn.
+    # Left to spin from the start, at 30 degrees, to 180, below the floor,
+    # every frame on the way drawn.
     "spun": {"keys": [], "spin": True, "record": dict(INITIAL, angleY=180.0)},
     # Eighteen Down keys: the cube is under the floor, its image above it.
     "sunk": {"keys": ["Down"] * 18, "record": dict(INITIAL, cubeY=-0.9)},
