@@ -188,6 +188,6 @@ void backendPumpEvents()
 // only while the loop sleeps.
 bool backendWait(int timeoutMs)
 {
-    sleepUntilWoken(timeoutMs);
+    sleepUntilWoken(heldWait(timeoutMs));
     return true;
 }

@@ -56,6 +56,8 @@ bool bindCanvas(HWND window, const char* call);
 int clientPixels(double css);
 // Wakes GetMessageA's sleep once the callback that calls it has returned (events.cpp).
 extern "C" void wakeLoop(void);
+// The wait GetMessageA asks for, or none while the page holds the clock (pause.cpp).
+int heldWait(int timeoutMs);
 // Touches on the canvas, as the mouse (touch.cpp).
 void listenToTouches();
 // Reads the canvas's displayed size and makes its drawing buffer match;

@@ -517,10 +517,11 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
     expectFits(300, 300, "upright again, as the visitor sized it");
 }
 
-// Every start-up failure is one line where the canvas would be, once on the
-// console, with no frame drawn and nothing thrown. The page names the line's
-// element "failure" and the canvas's holder "client"; with scripts off the
-// line is the page's own text.
+// Every start-up failure is one line where the canvas would be, in the
+// visitor's words with what to do, its cause once on the console, with no
+// frame drawn and nothing thrown, and the picture's buttons and panel gone
+// with it. The page names the line's element "failure" and the canvas's
+// holder "client"; with scripts off the line is the page's own text.
 TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
 {
     namespace fs = std::filesystem;
@@ -544,14 +545,18 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
     const struct {
         const char* what;
         web::Visit visit;
-        const char* says;  // a part of the line
+        const char* says;   // a part of the line
+        const char* cause;  // a part of what the console says
     } cases[] = {
-        {"without WebGL", noWebGL, "WebGL"},
-        {"opened as a file", fromFile, "opened as a file"},
-        {"its script missing", noScript, "could not load its script, tessavor.js"},
-        {"its wasm missing", noWasm, "could not load its program, tessavor.wasm: the server answered 404"},
-        {"without WebAssembly", noWebAssembly, "runs no WebAssembly"},
-        {"with scripts off", scriptsOff, "runs no scripts"},
+        {"without WebGL", noWebGL, "no WebGL. Turn on hardware acceleration", "SetPixelFormat: the browser gives this page no WebGL"},
+        {"opened as a file", fromFile, "from a file on this computer: open the page from its web address",
+         "opened as a file"},
+        {"its script missing", noScript, "could not be loaded: check the connection and reload",
+         "could not load its script, tessavor.js"},
+        {"its wasm missing", noWasm, "could not be loaded: check the connection and reload",
+         "could not load its program, tessavor.wasm: the server answered 404"},
+        {"without WebAssembly", noWebAssembly, "runs no WebAssembly: try another browser", "runs no WebAssembly"},
+        {"with scripts off", scriptsOff, "allow JavaScript for this page", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -561,7 +566,8 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
         const devtools::Json page = devtools::evaluate(
             "[document.body.innerText, (document.getElementById('failure').hidden ? document.querySelector('body noscript')"
             " : document.getElementById('failure')).textContent.trim(),"
-            " document.getElementById('client').getBoundingClientRect().height]");
+            " document.getElementById('client').getBoundingClientRect().height,"
+            " ['bar', 'controls', 'tessavorHow'].map(id => document.getElementById(id).getClientRects().length)]");
         const std::vector<std::string> console = devtools::problems();
         const int frames = devtools::framesDrawn();
         ASSERT_TRUE(shown && page.is_array()) << "expected the failure line shown";
@@ -570,6 +576,7 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
         EXPECT_EQ(line.find('\n'), std::string::npos) << "expected one line: " << line;
         EXPECT_NE(text.find(line), std::string::npos) << "expected the line on the page; it shows: " << text;
         EXPECT_EQ(page[2], 0) << "expected the canvas gone, not left blank";
+        EXPECT_EQ(page[3], devtools::Json({0, 0, 0})) << "expected the buttons, the words on steering and the panel gone";
         EXPECT_LE(frames, 0) << "frames started";
         if (c.visit.scripts) {
             // The browser's own note of a file it could not fetch may come too.
@@ -577,9 +584,10 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
             for (const std::string& p : console)
                 if (p.rfind("log network: ", 0) != 0)
                     said.push_back(p);
-            ASSERT_EQ(said.size(), 1u) << "expected the line once on the console, as an error, and nothing else; got "
+            ASSERT_EQ(said.size(), 1u) << "expected the cause once on the console, as an error, and nothing else; got "
                                        << ::testing::PrintToString(console);
-            EXPECT_EQ(said[0], "console error: " + line);
+            EXPECT_EQ(said[0].rfind("console error: tessavor: ", 0), 0u) << said[0];
+            EXPECT_NE(said[0].find(c.cause), std::string::npos) << "expected \"" << c.cause << "\" in " << said[0];
         } else {
             EXPECT_EQ(console.size(), 0u) << "expected nothing on the console";
         }
