@@ -3,12 +3,12 @@
 // own projection of the scene.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "page.h"
+#include "visits.h"
 
 namespace {
 
@@ -496,8 +496,9 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
         if (fit.verdict.agreement() < fits)
             web::keep(shot, "phone");
     };
-    // 390 less the margins is 374, and 372 x 279 the largest 4 : 3 in it.
-    expectFits(372, 279, "upright");
+    // 390 less a margin and the strip that a finger scrolls with is 350, and
+    // 348 x 261 the largest 4 : 3 in it.
+    expectFits(348, 261, "upright");
     // On its side the height is short: 390 less the margins and the grip.
     ASSERT_TRUE(devtools::setViewport(844, 390, 3, true));
     expectFits(440, 330, "on its side");
@@ -524,45 +525,27 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
 // holder "client"; with scripts off the line is the page's own text.
 TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
 {
-    namespace fs = std::filesystem;
-    // The page as built, less some of its files.
-    const auto without = [](const std::string& name, std::initializer_list<const char*> missing) {
-        const fs::path folder = fs::temp_directory_path() / ("tessavor-page-" + name);
-        fs::remove_all(folder);
-        fs::copy(web::pageFolder(), folder);
-        for (const char* file : missing)
-            fs::remove(folder / file);
-        return folder.string();
-    };
-    web::Visit noWebGL, fromFile, noScript, noWasm, noWebAssembly, scriptsOff;
-    noWebGL.webgl = false;
-    fromFile.fromFile = true;
-    noScript.folder = without("no-script", {"tessavor.js", "tessavor.wasm"});
-    noWasm.folder = without("no-wasm", {"tessavor.wasm"});
-    // As in a browser that has none, or has it turned off.
-    noWebAssembly.first = "delete window.WebAssembly;";
-    scriptsOff.scripts = false;
     const struct {
-        const char* what;
-        web::Visit visit;
         const char* says;   // a part of the line
         const char* cause;  // a part of what the console says
     } cases[] = {
-        {"without WebGL", noWebGL, "no WebGL. Turn on hardware acceleration", "SetPixelFormat: the browser gives this page no WebGL"},
-        {"opened as a file", fromFile, "from a file on this computer: open the page from its web address",
-         "opened as a file"},
-        {"its script missing", noScript, "could not be loaded: check the connection and reload",
-         "could not load its script, tessavor.js"},
-        {"its wasm missing", noWasm, "could not be loaded: check the connection and reload",
+        {"no WebGL. Turn on hardware acceleration", "SetPixelFormat: the browser gives this page no WebGL"},
+        {"from a file on this computer: open the page from its web address", "opened as a file"},
+        {"could not be loaded: check the connection and reload", "could not load its script, tessavor.js"},
+        {"could not be loaded: check the connection and reload",
          "could not load its program, tessavor.wasm: the server answered 404"},
-        {"without WebAssembly", noWebAssembly, "runs no WebAssembly: try another browser", "runs no WebAssembly"},
-        {"with scripts off", scriptsOff, "allow JavaScript for this page", ""},
+        {"runs no WebAssembly: try another browser", "runs no WebAssembly"},
+        {"allow JavaScript for this page", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    const std::vector<web::Failing> failing = web::failingVisits();
+    ASSERT_EQ(failing.size(), std::size(cases));
+    for (size_t k = 0; k < failing.size(); k++) {
+        const auto& c = cases[k];
+        const web::Failing& f = failing[k];
+        SCOPED_TRACE(f.what);
         const web::Session session;
-        ASSERT_EQ(web::open(c.visit), "") << "expected the page open in Chromium";
-        const bool shown = !c.visit.scripts || devtools::waitFor("!document.getElementById('failure').hidden", 60);
+        ASSERT_EQ(web::open(f.visit), "") << "expected the page open in Chromium";
+        const bool shown = !f.visit.scripts || devtools::waitFor("!document.getElementById('failure').hidden", 60);
         const devtools::Json page = devtools::evaluate(
             "[document.body.innerText, (document.getElementById('failure').hidden ? document.querySelector('body noscript')"
             " : document.getElementById('failure')).textContent.trim(),"
@@ -578,7 +561,7 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
         EXPECT_EQ(page[2], 0) << "expected the canvas gone, not left blank";
         EXPECT_EQ(page[3], devtools::Json({0, 0, 0})) << "expected the buttons, the words on steering and the panel gone";
         EXPECT_LE(frames, 0) << "frames started";
-        if (c.visit.scripts) {
+        if (f.visit.scripts) {
             // The browser's own note of a file it could not fetch may come too.
             std::vector<std::string> said;
             for (const std::string& p : console)

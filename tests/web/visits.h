@@ -1,0 +1,35 @@
+#pragma once
+
+// Visits of the page that more than one of its tests make: with media
+// features emulated (reduced motion, forced colours), with the panel's frame
+// frozen, and each way it can fail to start.
+#include <string>
+#include <vector>
+
+#include "page.h"
+
+namespace web {
+
+// The page opened with its first frame drawn, or, where it cannot start,
+// with its failure shown; its media features (such as
+// prefers-reduced-motion) emulated from its first script on. Empty on
+// success, otherwise what failed.
+std::string openWith(const Visit& visit, const devtools::Json& features = devtools::Json::array());
+devtools::Json reducedMotion();
+devtools::Json forcedColours();
+
+// The page's element `selector` pressed and let go by the left button at its middle.
+bool click(const std::string& selector);
+
+// The panel opened (unless it is) and the next frame frozen, its first call chosen; empty
+// on success, otherwise the step that failed.
+std::string freezeAFrame();
+
+// Each way the page cannot start: what it is, and the visit that makes it.
+struct Failing {
+    std::string what;
+    Visit visit;
+};
+std::vector<Failing> failingVisits();
+
+}  // namespace web
