@@ -76,17 +76,12 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
 // motion; and in forced colours with a call chosen.
 TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
 {
-    web::Visit phone;
-    phone.width = 390;
-    phone.height = 844;
-    phone.ratio = 3;
-    phone.mobile = true;
     const struct {
         const char* state;
         web::Visit visit;
         Json features;
     } cases[] = {
-        {"on a phone", phone, Json::array()},
+        {"on a phone", web::phone(), Json::array()},
         {"paused for reduced motion", desktop(), web::reducedMotion()},
         {"in forced colours", desktop(), web::forcedColours()},
     };

@@ -453,12 +453,7 @@ TEST_F(Page, SaysWhatItIs)
 TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
 {
     const web::Session session;
-    web::Visit phone;
-    phone.width = 390;
-    phone.height = 844;
-    phone.ratio = 3;
-    phone.mobile = true;
-    ASSERT_EQ(web::open(phone), "") << "expected the page open in Chromium";
+    ASSERT_EQ(web::open(web::phone()), "") << "expected the page open in Chromium";
     ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
     const auto layout = [] {
         return devtools::evaluate(

@@ -291,12 +291,7 @@ TEST(PageOnAPhone, ThePanelReadsAtAPhonesSize)
     for (const auto& phone : phones) {
         SCOPED_TRACE(std::to_string(phone.width) + " px");
         const web::Session session;
-        web::Visit visit;
-        visit.width = phone.width;
-        visit.height = phone.height;
-        visit.ratio = 3;
-        visit.mobile = true;
-        ASSERT_EQ(openPage(visit), "");
+        ASSERT_EQ(openPage(web::phone(phone.width, phone.height)), "");
         ASSERT_EQ(freezeAFrame(), "");
         const Json l = devtools::evaluate(
             "(() => { const box = id => document.getElementById(id).getBoundingClientRect();"
@@ -330,12 +325,7 @@ TEST(PageOnAPhone, ThePanelReadsAtAPhonesSize)
 TEST(PageOnAPhone, TheGripStopsShortOfTheEdgeAndTheStripBesideScrolls)
 {
     const web::Session session;
-    web::Visit phone;
-    phone.width = 390;
-    phone.height = 844;
-    phone.ratio = 3;
-    phone.mobile = true;
-    ASSERT_EQ(openPage(phone), "");
+    ASSERT_EQ(openPage(web::phone()), "");
     const Json grip = devtools::evaluate(
         "(() => { const r = document.getElementById('grip').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
     const double x = grip[0], y = grip[1];
@@ -380,9 +370,7 @@ TEST(PageFirstScreen, HoldsTheCanvasAndItsControls)
     for (const auto& screen : screens) {
         SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
         const web::Session session;
-        web::Visit visit;
-        visit.width = screen.width;
-        visit.height = screen.height;
+        web::Visit visit = web::phone(screen.width, screen.height);
         visit.mobile = screen.mobile;
         visit.ratio = screen.mobile ? 3 : 1;
         ASSERT_EQ(openPage(visit), "");
@@ -425,12 +413,13 @@ TEST(PageMarks, StandOutInThePagesColoursAndInForcedColours)
         " other = __style('#tessavorCalls [aria-selected=false]');"
         " return [__contrast(chosen.backgroundColor, page), __contrast(__style('#tessavorCalls').borderTopColor, page),"
         " __contrast(chosen.borderLeftColor, chosen.backgroundColor), chosen.borderLeftColor !== other.borderLeftColor,"
-        " __style(':root').colorScheme]; })()");
+        " __style(':root').colorScheme, __contrast(__style('#grip').backgroundImage.match(/rgb\\([^)]*\\)/)[0], page)]; })()");
     EXPECT_GE(marks[0].get<double>(), 3) << "the chosen call against the list";
     EXPECT_GE(marks[1].get<double>(), 3) << "the list's border";
     EXPECT_GE(marks[2].get<double>(), 3) << "the chosen call's bar";
     EXPECT_EQ(marks[3], true) << "expected the chosen call shown by more than colour";
     EXPECT_EQ(marks[4], "dark");
+    EXPECT_GE(marks[5].get<double>(), 3) << "the grip's lines";
 
     // The canvas reached by Tab from the top: its ring, and the ring in view.
     devtools::evaluate("scrollTo(0, 300); document.activeElement.blur()");

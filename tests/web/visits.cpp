@@ -25,6 +25,16 @@ std::string openWith(const Visit& visit, const Json& features)
 Json reducedMotion() { return Json::array({{{"name", "prefers-reduced-motion"}, {"value", "reduce"}}}); }
 Json forcedColours() { return Json::array({{{"name", "forced-colors"}, {"value", "active"}}}); }
 
+Visit phone(int width, int height)
+{
+    Visit v;
+    v.width = width;
+    v.height = height;
+    v.ratio = 3;
+    v.mobile = true;
+    return v;
+}
+
 bool click(const std::string& selector)
 {
     const Json r = devtools::evaluate("(() => { const e = document.querySelector(\"" + selector +

@@ -18,6 +18,10 @@ std::string openWith(const Visit& visit, const devtools::Json& features = devtoo
 devtools::Json reducedMotion();
 devtools::Json forcedColours();
 
+// A phone's viewport of `width` x `height` CSS pixels at 3 device pixels
+// each, with touch.
+Visit phone(int width = 390, int height = 844);
+
 // The page's element `selector` pressed and let go by the left button at its middle.
 bool click(const std::string& selector);
 
