@@ -46,7 +46,7 @@
     say(how.open ? 'Open: four pictures of the frame just drawn, one a pass, each with what the pass does.' : '');
   });
   function live() {
-    if (!inspector.hidden)
+    if (!inspector.hidden && how.open)
       say('Live again: the pictures follow the frames.');
     if (ready)
       Module._panelLive();

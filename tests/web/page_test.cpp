@@ -530,7 +530,7 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
         {"could not be loaded: check the connection and reload",
          "could not load its program, tessavor.wasm: the server answered 404"},
         {"runs no WebAssembly: try another browser", "runs no WebAssembly"},
-        {"allow JavaScript for this page", ""},
+        {"allow JavaScript for this page to see it", ""},
     };
     const std::vector<web::Failing> failing = web::failingVisits();
     ASSERT_EQ(failing.size(), std::size(cases));
