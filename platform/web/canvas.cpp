@@ -15,7 +15,7 @@ WebBackend webBackend;
 const char canvasSelector[] = "#tessavor";
 
 // The page says it in its own words (index.html), and hides the canvas.
-EM_JS(void, showFailureLine, (const char* text), { Module.tessavorFail(UTF8ToString(text)); });
+EM_JS(void, showFailureLine, (const char* text), { Module['tessavorFail'](UTF8ToString(text)); });
 
 EM_JS(void, setPageTitle, (const char* title), { document.title = UTF8ToString(title); });
 

@@ -2,6 +2,9 @@
 // window's client area, its events come from emscripten/html5.h, its GL
 // context is WebGL 1, and waiting yields to the browser (ASYNCIFY).
 //
+// The clock is the page's clock, which stands still while the page holds it
+// (pause.cpp).
+//
 // Implements everything backend.h declares. The browser's callbacks can run
 // only while GetMessageA sleeps, so they hand pointer, key and close events
 // straight to the core through core.h (events.cpp, one table for the buttons
