@@ -27,15 +27,10 @@ std::string testName() { return ::testing::UnitTest::GetInstance()->current_test
 void pauseFor(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 using web::click;
+using web::freezeAFrame;
+using web::openWith;
 
-std::string openPage(const web::Visit& visit = {}, const Json& features = Json::array())
-{
-    return web::openWith(visit, features);
-}
-
-const Json reducedMotion = web::reducedMotion();
-
-// The frames drawn from now until `ms` milliseconds have gone by in the page.
+// The frames drawn in the next `ms` milliseconds.
 int framesWithin(int ms)
 {
     const int before = devtools::framesDrawn();
@@ -69,7 +64,7 @@ void expectPicture(const Shot& shot, const Scene& s, const std::string& what)
 TEST(PagePaused, ReducedMotionStartsPausedAndSaysSo)
 {
     const web::Session session;
-    ASSERT_EQ(openPage({}, reducedMotion), "");
+    ASSERT_EQ(openWith({}, web::reducedMotion()), "");
     const Shot first = web::shot();
     EXPECT_EQ(framesWithin(1500), 0) << "expected no frame while paused";
     EXPECT_EQ(web::shot().rgb, first.rgb) << "expected the picture to stand still";
@@ -97,7 +92,7 @@ TEST(PagePaused, ReducedMotionStartsPausedAndSaysSo)
 TEST(PagePaused, StepIsOneTickAndPlayResumesWithNoBurst)
 {
     const web::Session session;
-    ASSERT_EQ(openPage({}, reducedMotion), "");
+    ASSERT_EQ(openWith({}, web::reducedMotion()), "");
     Scene s = startingScene();
     const int start = devtools::framesDrawn();
     for (int k = 0; k < 20; k++)
@@ -161,12 +156,12 @@ TEST(PageControls, EachTurnAndMoveButtonGivesTheFrameOfItsDrag)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         // Paused from the start, so that both begin from the same frame.
-        ASSERT_EQ(openPage({}, reducedMotion), "");
+        ASSERT_EQ(openWith({}, web::reducedMotion()), "");
         const Scene start = startingScene();
         const web::Canvas canvas = web::canvas();
         ASSERT_TRUE(frameFrom(std::string("button[aria-label='") + c.label + "']"));
         const Shot byButton = web::shot();
-        ASSERT_EQ(openPage({}, reducedMotion), "");
+        ASSERT_EQ(openWith({}, web::reducedMotion()), "");
         const int x = int(canvas.cssWidth / 2), y = int(canvas.cssHeight / 2);
         const int before = devtools::framesDrawn();
         ASSERT_TRUE(web::move(x, y, 0) && web::press(x, y, c.button, c.button) &&
@@ -188,8 +183,6 @@ TEST(PageControls, EachTurnAndMoveButtonGivesTheFrameOfItsDrag)
             ADD_FAILURE() << "the page reported: " << p;
     }
 }
-
-using web::freezeAFrame;
 
 // What a screen reader is told of the accessibility tree's node of the
 // page's element `id`: its role and name.
@@ -215,7 +208,7 @@ TEST(PageInspector, TheAnnouncedOptionFollowsTheArrowKeys)
     const web::Session session;
     web::Visit tall;
     tall.height = 1600;
-    ASSERT_EQ(openPage(tall), "");
+    ASSERT_EQ(openWith(tall), "");
     devtools::call("Accessibility.enable");
     devtools::call("DOM.enable");
     devtools::call("DOM.getDocument");
@@ -291,7 +284,7 @@ TEST(PageOnAPhone, ThePanelReadsAtAPhonesSize)
     for (const auto& phone : phones) {
         SCOPED_TRACE(std::to_string(phone.width) + " px");
         const web::Session session;
-        ASSERT_EQ(openPage(web::phone(phone.width, phone.height)), "");
+        ASSERT_EQ(openWith(web::phone(phone.width, phone.height)), "");
         ASSERT_EQ(freezeAFrame(), "");
         const Json l = devtools::evaluate(
             "(() => { const box = id => document.getElementById(id).getBoundingClientRect();"
@@ -325,7 +318,7 @@ TEST(PageOnAPhone, ThePanelReadsAtAPhonesSize)
 TEST(PageOnAPhone, TheGripStopsShortOfTheEdgeAndTheStripBesideScrolls)
 {
     const web::Session session;
-    ASSERT_EQ(openPage(web::phone()), "");
+    ASSERT_EQ(openWith(web::phone()), "");
     const Json grip = devtools::evaluate(
         "(() => { const r = document.getElementById('grip').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
     const double x = grip[0], y = grip[1];
@@ -373,7 +366,7 @@ TEST(PageFirstScreen, HoldsTheCanvasAndItsControls)
         web::Visit visit = web::phone(screen.width, screen.height);
         visit.mobile = screen.mobile;
         visit.ratio = screen.mobile ? 3 : 1;
-        ASSERT_EQ(openPage(visit), "");
+        ASSERT_EQ(openWith(visit), "");
         const Json out = devtools::evaluate(
             std::string("Array.from(document.querySelectorAll('") + screen.seen +
             "')).filter(e => { const r = e.getBoundingClientRect();"
@@ -400,7 +393,7 @@ TEST(PageMarks, StandOutInThePagesColoursAndInForcedColours)
     const web::Session session;
     web::Visit tall;
     tall.height = 1600;
-    ASSERT_EQ(openPage(tall), "");
+    ASSERT_EQ(openWith(tall), "");
     ASSERT_EQ(freezeAFrame(), "");
     // Contrast as WCAG defines it, of two computed colours.
     devtools::evaluate(
