@@ -38,6 +38,8 @@ static const struct {
     {SDL_BUTTON_LEFT, leftButton},
     {SDL_BUTTON_RIGHT, rightButton},
     {SDL_BUTTON_MIDDLE, middleButton},
+    {SDL_BUTTON_X1, xButton1},
+    {SDL_BUTTON_X2, xButton2},
 };
 
 // Shift and Ctrl as of the last key event.

@@ -196,33 +196,41 @@ TEST_F(Win32Core, PointerInputCountsOnlyOverTheClientArea)
 
 // Each button's message pair, and a key state with every button held after
 // the event (a press counts itself, a release no longer does) and Shift and
-// Ctrl as reported with it.
+// Ctrl as reported with it. The extra buttons share one pair and say which
+// they are in the message's high word, never in the moves'.
 TEST_F(Win32Core, ButtonsBecomeTheirMessagesWithTheKeyStateAfterThem)
 {
+    const unsigned left = 1u << leftButton, right = 1u << rightButton, middle = 1u << middleButton;
+    const unsigned x1 = 1u << xButton1, x2 = 1u << xButton2;
     const struct {
         unsigned heldBefore;
         MouseButton button;
         bool down, shift, control;
         UINT message;
-        WPARAM keyState;
+        WPARAM which, keyState;
     } cases[] = {
-        {0, leftButton, true, false, false, WM_LBUTTONDOWN, MK_LBUTTON},
-        {1u << leftButton, leftButton, false, false, false, WM_LBUTTONUP, 0},
-        {0, rightButton, true, true, false, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT},
-        {1u << leftButton, middleButton, true, false, true, WM_MBUTTONDOWN, MK_LBUTTON | MK_MBUTTON | MK_CONTROL},
-        {1u << leftButton | 1u << rightButton, rightButton, false, true, true, WM_RBUTTONUP,
-         MK_LBUTTON | MK_SHIFT | MK_CONTROL},
-        {1u << middleButton, leftButton, false, false, false, WM_LBUTTONUP, MK_MBUTTON},  // a release never seen pressed
+        {0, leftButton, true, false, false, WM_LBUTTONDOWN, 0, MK_LBUTTON},
+        {left, leftButton, false, false, false, WM_LBUTTONUP, 0, 0},
+        {0, rightButton, true, true, false, WM_RBUTTONDOWN, 0, MK_RBUTTON | MK_SHIFT},
+        {left, middleButton, true, false, true, WM_MBUTTONDOWN, 0, MK_LBUTTON | MK_MBUTTON | MK_CONTROL},
+        {left | right, rightButton, false, true, true, WM_RBUTTONUP, 0, MK_LBUTTON | MK_SHIFT | MK_CONTROL},
+        {middle, leftButton, false, false, false, WM_LBUTTONUP, 0, MK_MBUTTON},  // a release never seen pressed
+        {left, xButton1, true, false, false, WM_XBUTTONDOWN, XBUTTON1, MK_LBUTTON | MK_XBUTTON1},
+        {left | x1, xButton2, true, true, false, WM_XBUTTONDOWN, XBUTTON2,
+         MK_LBUTTON | MK_XBUTTON1 | MK_XBUTTON2 | MK_SHIFT},
+        {right | x2, xButton2, false, false, false, WM_XBUTTONUP, XBUTTON2, MK_RBUTTON},
+        {x1, xButton1, false, false, true, WM_XBUTTONUP, XBUTTON1, MK_CONTROL},
     };
     for (const auto& c : cases) {
         inputButtonsHeld(c.heldBefore);
         inputPointerButton(window, c.button, c.down, 5, 6, c.shift, c.control, 0);
         const MSG msg = next();
         EXPECT_EQ(msg.message, c.message) << "button " << c.button << (c.down ? " down" : " up");
-        EXPECT_EQ(msg.wParam, c.keyState) << "key state of button " << c.button << (c.down ? " down" : " up")
-                                          << " with held 0x" << std::hex << c.heldBefore;
+        EXPECT_EQ(msg.wParam, c.keyState | c.which << 16)
+            << "wParam of button " << c.button << (c.down ? " down" : " up") << " with held 0x" << std::hex
+            << c.heldBefore;
         inputPointerMove(window, 7, 8, c.shift, c.control, 0);
-        EXPECT_EQ(next().wParam, c.keyState) << "expected the move after it to carry the same key state";
+        EXPECT_EQ(next().wParam, c.keyState) << "expected the move after it to carry the key state alone";
     }
     inputButtonsHeld(0);
 }
