@@ -160,6 +160,97 @@ TEST_F(Win32Core, MissedPeriodsFoldIntoOneTickAndTheGridHolds)
     KillTimer(window, 1);
 }
 
+// What arrives while nobody retrieves, in this order; a timer is never
+// queued, it is only due.
+enum Arrival { closeAsked, quitPosted, keyPressed, movedTo10, movedTo20, movedTo30, exposed, tickDue };
+
+// A message as the table names it: the pointer's messages with their place.
+std::string named(const MSG& msg, BOOL result)
+{
+    const struct {
+        UINT message;
+        const char* name;
+    } names[] = {{WM_CLOSE, "close"}, {WM_QUIT, "quit"},   {WM_KEYDOWN, "key down"}, {WM_KEYUP, "key up"},
+                 {WM_PAINT, "paint"}, {WM_TIMER, "timer"}, {WM_MOUSEMOVE, "move"}};
+    std::string text = "message " + std::to_string(msg.message);
+    for (const auto& n : names)
+        if (n.message == msg.message)
+            text = n.name;
+    if (msg.message == WM_MOUSEMOVE)
+        text += " to " + std::to_string(LOWORD(msg.lParam));
+    return result == FALSE ? text + " (FALSE)" : text;
+}
+
+// Win32's retrieval order: posted messages, then the quit once they are
+// gone, then input in arrival order with a move that follows a move merged
+// into the newer, then paint while invalid, then the due timer; whatever
+// order things arrived in.
+TEST_F(Win32Core, RetrievalOrderIsPostedQuitInputPaintThenTimer)
+{
+    const struct {
+        const char* name;
+        std::vector<Arrival> arrived;
+        std::vector<std::string> handedOut;
+    } cases[] = {
+        {"posted before quit", {quitPosted, closeAsked}, {"close", "quit (FALSE)"}},
+        {"posted before input", {keyPressed, closeAsked}, {"close", "key down", "key up"}},
+        {"quit before input", {keyPressed, quitPosted}, {"quit (FALSE)", "key down", "key up"}},
+        {"input before paint", {exposed, keyPressed}, {"key down", "key up", "paint"}},
+        {"paint before timer", {tickDue, exposed}, {"paint", "timer"}},
+        {"input before timer", {tickDue, keyPressed}, {"key down", "key up", "timer"}},
+        {"moves in a row merged into the newest", {movedTo10, movedTo20, movedTo30}, {"move to 30"}},
+        {"moves apart kept apart", {movedTo10, keyPressed, movedTo20, movedTo30},
+         {"move to 10", "key down", "key up", "move to 30"}},
+        // (A due timer would go ahead of the second move: the tick's own rule.)
+        {"everything at once",
+         {exposed, movedTo10, keyPressed, movedTo20, movedTo30, closeAsked, quitPosted},
+         {"close", "quit (FALSE)", "move to 10", "key down", "key up", "move to 30", "paint"}},
+    };
+    for (const auto& c : cases) {
+        // A window of its own, shown and painted, for each case.
+        HWND w = hiddenWindow(200, 100);
+        ShowWindow(w, SW_SHOW);
+        UpdateWindow(w);
+        for (Arrival a : c.arrived) {
+            switch (a) {
+            case closeAsked:
+                postClose(w);
+                break;
+            case quitPosted:
+                PostQuitMessage(0);
+                break;
+            case keyPressed:
+                inputKey(w, 'A', true, false, false, 30, DWORD(standIn::now));
+                inputKey(w, 'A', false, false, false, 30, DWORD(standIn::now));
+                break;
+            case movedTo10:
+            case movedTo20:
+            case movedTo30:
+                inputPointerMove(w, 10 * (1 + a - movedTo10), 50, false, false, DWORD(standIn::now));
+                break;
+            case exposed:
+                windowExposed(w);
+                break;
+            case tickDue:
+                SetTimer(w, 1, 25, nullptr);
+                standIn::now += 25;
+                break;
+            }
+        }
+        std::vector<std::string> got;
+        for (size_t i = 0; i < c.handedOut.size(); i++) {
+            MSG msg = {};
+            const BOOL result = GetMessageA(&msg, nullptr, 0, 0);
+            got.push_back(named(msg, result));
+            if (msg.message == WM_PAINT)
+                ValidateRect(w, nullptr);  // as the program's painting does
+        }
+        EXPECT_EQ(got, c.handedOut) << c.name;
+        KillTimer(w, 1);
+        DestroyWindow(w);
+    }
+}
+
 // Moves that keep coming would keep a due tick waiting for ever in Win32's
 // order; here the tick goes after one move at most.
 TEST_F(Win32Core, ADueTickWaitsBehindOneMoveAtMost)
