@@ -107,17 +107,19 @@ static void translateWindowEvent(const SDL_WindowEvent& e)
         inputButtonsHeld(serverButtons());
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (!window->minimised)
+        if (!window->native->minimised)
             keepMinimumSize(sdlWindow(window));
         windowResized(window);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        window->native->minimised = true;
         drawOffscreen(window, true);
         windowMinimised(window, true);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         // Back on the window before WM_SIZE sets the pipeline up for it.
+        window->native->minimised = false;
         drawOffscreen(window, false);
         windowMinimised(window, false);
         break;
@@ -150,9 +152,7 @@ static void translateEvent(const SDL_Event& event)
     case SDL_QUIT:
         // SIGINT, SIGTERM or the last window closed: end as the close box
         // does. On Wayland a broken connection comes as a quit too.
-#ifdef WINSDL_WAYLAND
         checkWaylandConnection();
-#endif
         postCloseAll();
         break;
     default:
@@ -162,6 +162,7 @@ static void translateEvent(const SDL_Event& event)
 
 void backendPumpEvents()
 {
+    postCloseIfSignalled();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         translateEvent(event);

@@ -51,6 +51,8 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, Backen
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_MakeCurrent(window->native->sdl, nullptr);
+    window->native->formatSet = true;
+    window->native->format = pfd;
     *format = {new BackendContext{check}, depth, std::min(stencil, stencilSetting(stencil)),
                "the display's OpenGL format"};
     return true;
@@ -70,11 +72,10 @@ static SDL_Window* drawable(HWND window)
 void drawOffscreen(HWND window, bool offscreen)
 {
     BackendWindow* native = window->native;
-    if (native == nullptr || native->sdl == nullptr || native->offscreen == offscreen ||
-        window->dc.pixelFormat == 0)
+    if (native == nullptr || native->sdl == nullptr || native->offscreen == offscreen || !native->formatSet)
         return;
     if (offscreen && native->standIn == nullptr) {
-        requestFormat(window->dc.pfd);
+        requestFormat(native->format);
         native->standIn = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (native->standIn == nullptr)
             return;
@@ -82,10 +83,10 @@ void drawOffscreen(HWND window, bool offscreen)
     SDL_Window* from = drawable(window);
     native->offscreen = offscreen;
     // A context current on the window moves with it.
-    if (core.current && SDL_GL_GetCurrentWindow() == from &&
-        SDL_GL_MakeCurrent(drawable(window), core.current->native->gl) != 0) {
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (current && SDL_GL_GetCurrentWindow() == from && SDL_GL_MakeCurrent(drawable(window), current) != 0) {
         native->offscreen = !offscreen;
-        SDL_GL_MakeCurrent(from, core.current->native->gl);
+        SDL_GL_MakeCurrent(from, current);
     }
 }
 

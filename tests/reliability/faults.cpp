@@ -13,6 +13,8 @@
 
 #include "session.h"
 
+#include <X11/Xlib.h>  // after the tests' own headers: its macros clash with their names
+
 namespace {
 
 using namespace session;
@@ -131,11 +133,14 @@ TEST_P(FaultAtStart, EndsWithOneLineAndANonZeroCode)
 const AtStart atStart[] = {
     {"NoDisplay", false, {"DISPLAY=", "WAYLAND_DISPLAY="}, "no display: DISPLAY and WAYLAND_DISPLAY are unset"},
     {"XChosenButDisplayUnset", false, {"SDL_VIDEODRIVER=x11", "DISPLAY=", "WAYLAND_DISPLAY="}, "DISPLAY is unset"},
-    {"NoServerAtTheDisplay", false, {"DISPLAY=:64999"}, "X display :64999"},
+    {"NoServerAtTheDisplay", false, {"DISPLAY=:64999"}, "X display :64999: no X server answers there"},
     {"NoCompositorAtTheDisplay", false, {"DISPLAY=", "WAYLAND_DISPLAY=wayland-64999", "XDG_RUNTIME_DIR=/tmp"},
      "Wayland display wayland-64999"},
     {"NoWaylandDisplay", false, {"SDL_VIDEODRIVER=wayland", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=/tmp"},
      "Wayland display wayland-0"},
+    // libwayland would say so first in a line of its own.
+    {"NoRuntimeFolder", false, {"DISPLAY=", "WAYLAND_DISPLAY=wayland-64999", "XDG_RUNTIME_DIR="},
+     "Wayland display wayland-64999: XDG_RUNTIME_DIR"},
     // A test-only setting of the layer: a pixel format with no stencil bits.
     {"NoStencilBuffer", true, {"WINSDL_STENCIL_BITS=0"}, "stencil"},
 };
@@ -173,6 +178,13 @@ const WhileAnimating whileAnimating[] = {
          EXPECT_TRUE(input({"windowclose", std::to_string(window)})) << "expected xdotool windowclose";
      },
      {"X server", nullptr}},
+    // xkill's way: the server ends the connection of the window's client and lives on.
+    {"WindowKilledByAnotherClient",
+     [](const Program&, unsigned long window) {
+         XKillClient(xsession::display(), window);
+         XSync(xsession::display(), False);
+     },
+     {"another client of the X server", nullptr}},
     {"ClosedDuringADrag", closeDuringADrag, {cleanEnd, cleanEnd}},
     {"Sigterm", [](const Program& p, unsigned long) { EXPECT_EQ(kill(p.pid, SIGTERM), 0); }, {cleanEnd, cleanEnd}},
     {"Sigint", [](const Program& p, unsigned long) { EXPECT_EQ(kill(p.pid, SIGINT), 0); }, {cleanEnd, cleanEnd}},

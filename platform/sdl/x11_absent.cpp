@@ -1,0 +1,6 @@
+// A build without X11's development files has no X connection to watch.
+#include "sdl_backend.h"
+
+void watchX11Connection() {}
+void watchFormatErrors() {}
+std::string formatErrorsSeen() { return ""; }
