@@ -112,6 +112,7 @@ struct AtStart {
     bool server;                           // a private server to start on
     std::vector<std::string> environment;  // NAME=VALUE, or NAME= to unset
     const char* named;                     // what the one line must name
+    const char* alsoNamed = "";            // and this too
 };
 
 class FaultAtStart : public Fault, public ::testing::WithParamInterface<AtStart> {};
@@ -123,6 +124,8 @@ TEST_P(FaultAtStart, EndsWithOneLineAndANonZeroCode)
     }
     program = launch(TESSAVOR_EXE, GetParam().environment);
     expectFailureNaming(GetParam().named);
+    EXPECT_NE(stderrText(program).find(GetParam().alsoNamed), std::string::npos)
+        << "expected the line to name \"" << GetParam().alsoNamed << "\"; " << lines(stderrText(program));
 }
 
 // The line names the display that was tried, or says that none was named.
@@ -143,6 +146,19 @@ const AtStart atStart[] = {
      "Wayland display wayland-64999: XDG_RUNTIME_DIR"},
     // A test-only setting of the layer: a pixel format with no stencil bits.
     {"NoStencilBuffer", true, {"WINSDL_STENCIL_BITS=0"}, "stencil"},
+    // No usable OpenGL, whatever the cause, says what to install, and Mesa's
+    // own lines do not come first: libGL.so.1 missing (SDL's setting for the
+    // library stands for a machine without it); no driver that loads, where
+    // GLX then asks the server for an indirect context and is refused; the
+    // indirect context asked for.
+    {"NoOpenGLLibrary", true, {"SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1"}, "libGL.so.1 cannot be loaded",
+     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
+    {"NoDriverThatLoads", true, {"LIBGL_DRIVERS_PATH=/nonexistent"}, "libGL.so.1 gives no OpenGL context",
+     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
+    {"NoSuchGalliumDriver", true, {"GALLIUM_DRIVER=bogus"}, "libGL.so.1 gives no OpenGL context",
+     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
+    {"IndirectRenderingRefused", true, {"LIBGL_ALWAYS_INDIRECT=1"}, "libGL.so.1 gives no OpenGL context",
+     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
 };
 INSTANTIATE_TEST_SUITE_P(, FaultAtStart, ::testing::ValuesIn(atStart),
                          [](const ::testing::TestParamInfo<AtStart>& i) { return std::string(i.param.name); });
