@@ -103,8 +103,9 @@ static void translateWindowEvent(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         // Buttons that changed while the pointer was elsewhere (over another
         // window, or this one minimised) never reached us as events, so ask
-        // the server when the pointer returns.
-        inputButtonsHeld(serverButtons());
+        // the server when the pointer returns. X's own entry says it.
+        if (!sdlBackend.buttonsFromWindowSystem)
+            inputButtonsHeld(serverButtons());
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (!window->native->minimised)
@@ -140,7 +141,11 @@ static void translateEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        translateButton(event.button);
+        if (!sdlBackend.buttonsFromWindowSystem)
+            translateButton(event.button);
+        break;
+    case SDL_SYSWMEVENT:
+        translateWindowSystemEvent(event.syswm);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

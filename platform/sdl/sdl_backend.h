@@ -46,6 +46,7 @@ struct BackendContext {
 struct SdlBackend {
     std::deque<BackendWindow> windows; // one for each window shown or given a format, kept to the end
     Uint16 keyMods = 0;               // SDL modifier state as of the last translated key event
+    bool buttonsFromWindowSystem = false; // X's own button events are taken, SDL's are not
 };
 
 extern SdlBackend sdlBackend;
@@ -82,5 +83,10 @@ void chooseRasteriserThreads();
 // X11). Between the two calls below a refused request is not fatal: the
 // first one's words are kept and handed back, empty when there was none.
 void watchX11Connection();
+// The buttons from X's own events, not SDL's (x11_buttons.cpp): asks SDL
+// for window-system events, and translates those of the pointer's buttons
+// and its entry.
+void takeButtonsFromX11();
+void translateWindowSystemEvent(const SDL_SysWMEvent& event);
 void watchFormatErrors();
 std::string formatErrorsSeen();

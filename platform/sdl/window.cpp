@@ -23,8 +23,10 @@ bool backendStart()
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0)
+    if (driver && std::strcmp(driver, "x11") == 0) {
         watchX11Connection();
+        takeButtonsFromX11();
+    }
     chooseRasteriserThreads();
     return true;
 }

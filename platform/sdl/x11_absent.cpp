@@ -4,3 +4,5 @@
 void watchX11Connection() {}
 void watchFormatErrors() {}
 std::string formatErrorsSeen() { return ""; }
+void takeButtonsFromX11() {}
+void translateWindowSystemEvent(const SDL_SysWMEvent&) {}
