@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace process;
 using namespace xsession;
 
 // llvmpipe names its rasteriser threads "llvmpipe-N".

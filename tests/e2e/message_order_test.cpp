@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace process;
 using namespace xsession;
 
 std::vector<UINT> sent;

@@ -16,12 +16,12 @@ namespace {
 
 using namespace session;
 using picture::Fit;
-using xsession::killProgram;
-using xsession::secondsSince;
-using xsession::sleepSeconds;
+using process::killProgram;
+using process::secondsSince;
+using process::sleepSeconds;
 using xsession::ServerOptions;
-using xsession::stderrText;
-using xsession::waitExit;
+using process::stderrText;
+using process::waitExit;
 using picture::Scene;
 using picture::turn;
 
@@ -378,7 +378,7 @@ TEST_F(TessavorOnX, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
     ASSERT_TRUE(xsession::iconic(client.window)) << "expected the window to be minimised";
     // A while minimised, where nothing is seen; it must outlast it.
     sleepSeconds(1);
-    ASSERT_TRUE(xsession::running(program)) << "expected the program to go on while minimised; " << lines(stderrText(program));
+    ASSERT_TRUE(process::running(program)) << "expected the program to go on while minimised; " << lines(stderrText(program));
 
     ASSERT_TRUE(input({"windowactivate", "--sync", std::to_string(client.window)}));
     ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "restored"));
@@ -461,7 +461,7 @@ TEST(TessavorStart, WithNoOpenGLItSaysSoInOneLineAndFails)
     ServerOptions noGlx;
     noGlx.glx = false;
     ASSERT_EQ(xsession::startServer(noGlx), "");
-    Program p = xsession::launch(TESSAVOR_EXE);
+    Program p = process::launch(TESSAVOR_EXE);
     const int code = waitExit(p, 20);
     const std::string text = stderrText(p);
     killProgram(p);

@@ -18,13 +18,13 @@
 namespace {
 
 using namespace session;
-using xsession::describeEnd;
-using xsession::killProgram;
-using xsession::secondsSince;
+using process::describeEnd;
+using process::killProgram;
+using process::secondsSince;
 using xsession::ServerOptions;
-using xsession::sleepSeconds;
-using xsession::stderrText;
-using xsession::waitExit;
+using process::sleepSeconds;
+using process::stderrText;
+using process::waitExit;
 
 const double exitTimeout = 20;  // seconds: a hang, not a slow sanitizer build
 

@@ -37,9 +37,9 @@ namespace {
 // still has the old viewport; such a run of frames must end soon.
 const std::uint64_t longestOverflowAllowedMs = 2000;
 
-using xsession::Clock;
-using xsession::secondsSince;
-using xsession::sleepSeconds;
+using process::Clock;
+using process::secondsSince;
+using process::sleepSeconds;
 
 struct Counts {
     long moves = 0, presses = 0, releases = 0, keys = 0, repeats = 0, modifiers = 0, resizes = 0,
@@ -63,7 +63,7 @@ struct Spin {
 struct Storm {
     Display* display = nullptr;
     Window window = 0;
-    xsession::Program program;
+    process::Program program;
     volatile GlCheckReport* report = nullptr;
     std::mt19937 rng;
     int failures = 0;
@@ -71,7 +71,7 @@ struct Storm {
     bool buttonDown[4] = {};  // as the server holds them, indexed by X button number
     bool shiftDown = false, ctrlDown = false;
     bool minimised = false;
-    xsession::Geometry g;  // the window's place when last read
+    screen::Geometry g;  // the window's place when last read
     Spin spin;
 } storm;
 
@@ -92,7 +92,7 @@ int between(int lo, int hi)
     return std::uniform_int_distribution<int>(lo, hi)(storm.rng);
 }
 
-bool alive() { return xsession::running(storm.program); }
+bool alive() { return process::running(storm.program); }
 
 std::uint64_t frames()
 {
@@ -187,7 +187,7 @@ void move(int x, int y)
 
 void moveSomewhere()
 {
-    const xsession::Geometry& g = storm.g;
+    const screen::Geometry& g = storm.g;
     const int w = g.width, h = g.height;
     int x, y;
     switch (pick(7)) {
@@ -525,13 +525,13 @@ int main(int argc, char** argv)
 
     const Clock::time_point start = Clock::now();
     storm.spin.launched = start;
-    storm.program = xsession::launch(argv[1], {std::string("LD_PRELOAD=") + argv[2],
+    storm.program = process::launch(argv[1], {std::string("LD_PRELOAD=") + argv[2],
                                                std::string("GL_CHECK_REPORT=") + reportPath});
     storm.window = xsession::windowOf(storm.program, 20);
     Counts& counts = storm.counts;
     if (storm.window == 0) {
         std::printf("FAIL: the program's window never appeared; stderr: %s\n",
-                    xsession::stderrText(storm.program).c_str());
+                    process::stderrText(storm.program).c_str());
     } else {
         while (frames() == 0 && secondsSince(start) < 20)
             sleepSeconds(0.01);
@@ -562,11 +562,11 @@ int main(int argc, char** argv)
         checkpoint();
 
         xsession::requestClose(storm.window);
-        if (xsession::waitExit(storm.program, 30) < 0)
+        if (process::waitExit(storm.program, 30) < 0)
             fail("expected the program to end when its window was closed, still running after 30 s");
         else if (!WIFEXITED(storm.program.status) || WEXITSTATUS(storm.program.status) != 0)
-            fail("expected exit code 0 on closing, got " + xsession::describeEnd(storm.program));
-        const std::string err = xsession::stderrText(storm.program);
+            fail("expected exit code 0 on closing, got " + process::describeEnd(storm.program));
+        const std::string err = process::stderrText(storm.program);
         if (!err.empty())
             fail("expected nothing on stderr, got: " + err);
         judgeFrames();
@@ -594,7 +594,7 @@ int main(int argc, char** argv)
     if (report->glErrors != 0)
         fail("expected no GL error, got " + std::to_string(report->glErrors));
 
-    xsession::killProgram(storm.program);
+    process::killProgram(storm.program);
     xsession::stopServer();
     unlink(reportPath);
     std::printf("storm: seed %lu: %s\n", seed, storm.failures == 0 ? "passed" : "FAILED");

@@ -17,13 +17,14 @@
 #include <sstream>
 #include <thread>
 
+#include "process.h"
+
 namespace devtools {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using process::Clock;
+using process::secondsSince;
 
 // Every colour clear of the canvas starts a frame (the renderer clears
 // colour and depth first thing, and nothing else clears the canvas's colour;
@@ -138,7 +139,7 @@ pid_t spawnBrowser(const std::vector<std::string>& argv, int readEnd, int writeE
     // with the test, were the test to die first.
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    xsession::detachStandardFiles(stderrPath.c_str());
+    process::detachStandardFiles(stderrPath.c_str());
     // The protocol's fixed descriptors; moved out of the way first so that
     // neither dup2 overwrites the other end.
     const int r = fcntl(readEnd, F_DUPFD, 10), w = fcntl(writeEnd, F_DUPFD, 10);
@@ -146,7 +147,7 @@ pid_t spawnBrowser(const std::vector<std::string>& argv, int readEnd, int writeE
     dup2(w, 4);
     for (int fd = 5; fd < 1024; fd++)
         close(fd);
-    xsession::execCommand(argv);
+    process::execCommand(argv);
 }
 
 std::string tail(const std::string& path)
@@ -474,7 +475,7 @@ bool touch(const std::string& type, const std::vector<Finger>& points)
     return error.empty();
 }
 
-xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* pngOut,
+picture::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* pngOut,
                           bool devicePixels)
 {
     std::string error;
@@ -484,7 +485,7 @@ xsession::Shot screenshot(double x, double y, int width, int height, std::vector
                         {{"format", "png"},
                          {"clip", {{"x", x}, {"y", y}, {"width", width}, {"height", height}, {"scale", ratio.is_number() ? ratio : Json(1)}}}},
                         &error, false, 60);
-    xsession::Shot p;
+    picture::Shot p;
     if (!error.empty() || !r.contains("data"))
         return p;
     const std::vector<unsigned char> png = base64(r["data"].get<std::string>());
@@ -493,9 +494,9 @@ xsession::Shot screenshot(double x, double y, int width, int height, std::vector
     return pngPicture(png);
 }
 
-xsession::Shot pngPicture(const std::vector<unsigned char>& png)
+picture::Shot pngPicture(const std::vector<unsigned char>& png)
 {
-    xsession::Shot p;
+    picture::Shot p;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
@@ -505,7 +506,7 @@ xsession::Shot pngPicture(const std::vector<unsigned char>& png)
     p.height = int(image.height);
     p.rgb.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr))
-        p = xsession::Shot{};
+        p = picture::Shot{};
     return p;
 }
 

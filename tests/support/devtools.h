@@ -3,13 +3,13 @@
 // Chromium driven as a user drives it, through the DevTools protocol on a
 // pipe (--remote-debugging-pipe: JSON messages ended by NUL, ours on its fd 3,
 // its own on fd 4), and a static web server on 127.0.0.1 for the page.
-// One browser and one page per test process, like the X session's server.
+// One browser and one page per test process, like a desktop session's server.
 #include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
 
-#include "x_session.h"
+#include "picture.h"
 
 namespace devtools {
 
@@ -92,10 +92,10 @@ bool setViewport(int width, int height, double ratio = 1, bool mobile = false);
 // at one pixel a CSS pixel or, with `devicePixels`, at the viewport's ratio
 // (as the screen shows it); empty on failure.
 // The browser's own PNG goes to `png` when given.
-xsession::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* png = nullptr,
+picture::Shot screenshot(double x, double y, int width, int height, std::vector<unsigned char>* png = nullptr,
                           bool devicePixels = false);
 // A PNG as 8-bit RGB, rows from the top; empty when it does not decode.
-xsession::Shot pngPicture(const std::vector<unsigned char>& png);
+picture::Shot pngPicture(const std::vector<unsigned char>& png);
 // Base64 as the protocol gives pictures and data URLs.
 std::vector<unsigned char> base64(const std::string& text);
 

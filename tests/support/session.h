@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "wayland_session.h"
+#include "process.h"
+#include "screen.h"
 #include "x_session.h"
 
 namespace session {
 
-using xsession::Clock;
-using xsession::Geometry;
-using xsession::Program;
-using xsession::Shot;
+using process::Clock;
+using process::Program;
+using screen::Geometry;
+using screen::Shot;
 
 enum class Desktop { X11, Wayland };
 const char* name(Desktop desktop);

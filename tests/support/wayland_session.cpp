@@ -20,9 +20,9 @@ namespace wlsession {
 
 namespace {
 
-using xsession::Clock;
-using xsession::secondsSince;
-using xsession::sleepSeconds;
+using process::Clock;
+using process::secondsSince;
+using process::sleepSeconds;
 
 const int outputWidth = 1280, outputHeight = 1024;
 
@@ -52,7 +52,7 @@ bool onPath(const char* program)
 void enterChild(const std::vector<std::string>& environment, const char* stderrPath, int in = -1, int out = -1)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    xsession::setUpChild(stderrPath, environment, -1, in, out);
+    process::setUpChild(stderrPath, environment, -1, in, out);
 }
 
 // What a command writes on stdout, run to its end.
@@ -64,7 +64,7 @@ bool capture(const std::vector<std::string>& argv, std::string* out)
     const pid_t pid = fork();
     if (pid == 0) {
         enterChild(environment(), "/dev/null", -1, pipeFds[1]);
-        xsession::execCommand(argv);
+        process::execCommand(argv);
     }
     close(pipeFds[1]);
     out->clear();
@@ -181,7 +181,7 @@ std::string startInputClient()
     inputClient = fork();
     if (inputClient == 0) {
         enterChild(environment(), (runtimeDir + "/input.log").c_str(), in[0], out[1]);
-        xsession::execCommand({TESSAVOR_WAYLAND_INPUT, std::to_string(outputWidth), std::to_string(outputHeight)});
+        process::execCommand({TESSAVOR_WAYLAND_INPUT, std::to_string(outputWidth), std::to_string(outputHeight)});
     }
     close(in[0]);
     close(out[1]);
@@ -204,7 +204,7 @@ void closeInputClient()
     if (fromInput)
         std::fclose(fromInput);
     toInput = fromInput = nullptr;
-    xsession::stopProcess(inputClient);
+    process::stopProcess(inputClient);
 }
 
 }  // namespace
@@ -258,7 +258,7 @@ std::string startCompositor()
         if (asRoot && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
             _exit(126);
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // a change of user clears it
-        xsession::execCommand({"sway", "-c", runtimeDir + "/config"});
+        process::execCommand({"sway", "-c", runtimeDir + "/config"});
     }
     const Clock::time_point start = Clock::now();
     while (!socketsMade() || !outputActive()) {
@@ -280,9 +280,9 @@ std::string startCompositor()
 void stopCompositor()
 {
     closeInputClient();
-    xsession::stopProcess(sway);
+    process::stopProcess(sway);
     if (!runtimeDir.empty())
-        xsession::run({"rm", "-rf", runtimeDir});
+        process::run({"rm", "-rf", runtimeDir});
     runtimeDir.clear();
 }
 
@@ -320,7 +320,7 @@ bool input(const std::vector<std::string>& words)
 unsigned long windowOf(Program& p, double seconds)
 {
     const long pid = p.pid;
-    return xsession::whileRunning(p, seconds, [&]() {
+    return process::whileRunning(p, seconds, [&]() {
         const nlohmann::json view = findView([&](const nlohmann::json& v) {
             return v.value("pid", 0l) == pid && v.value("visible", false);
         });

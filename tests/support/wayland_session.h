@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "x_session.h"
+#include "process.h"
+#include "screen.h"
 
 namespace wlsession {
 
-using xsession::Geometry;
-using xsession::Program;
-using xsession::Shot;
+using process::Program;
+using screen::Geometry;
+using screen::Shot;
 
 // Empty when sway and grim are installed, else what is missing: the tests
 // that need them are left out with this reason.

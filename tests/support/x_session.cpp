@@ -1,16 +1,10 @@
 #include "x_session.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 // Last: Xlib's macros (None, Bool, Status) clash with names in the above.
 #include <X11/Xatom.h>
@@ -18,6 +12,11 @@
 #include <X11/Xutil.h>
 
 namespace xsession {
+
+using process::secondsSince;
+using process::sleepSeconds;
+using process::spawn;
+using process::stopProcess;
 
 namespace {
 
@@ -32,18 +31,6 @@ int countXError(Display*, XErrorEvent*)
 {
     xErrors++;
     return 0;
-}
-
-int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
-
-pid_t spawn(const std::vector<std::string>& argv, const char* stderrPath, int keepFd = -1,
-            const std::vector<std::string>& environment = {})
-{
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    setUpChild(stderrPath, environment, keepFd);
-    execCommand(argv);
 }
 
 Atom atom(const char* name) { return XInternAtom(connection, name, False); }
@@ -95,66 +82,6 @@ template <typename Wanted> Window search(Window w, const Wanted& wanted)
 }
 
 }  // namespace
-
-void detachStandardFiles(const char* stderrPath)
-{
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    const int null = open("/dev/null", O_RDWR);
-    const int err = open(stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(err, 2);
-}
-
-void stopProcess(pid_t& pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 250 && waitpid(pid, nullptr, WNOHANG) == 0; i++)
-        sleepSeconds(0.02);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-void setUpChild(const char* stderrPath, const std::vector<std::string>& environment, int keepFd, int in, int out)
-{
-    for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT})
-        signal(s, SIG_DFL);
-    detachStandardFiles(stderrPath);
-    if (in >= 0)
-        dup2(in, 0);
-    if (out >= 0)
-        dup2(out, 1);
-    for (int fd = 3; fd < 256; fd++)
-        if (fd != keepFd)
-            close(fd);
-    for (const std::string& e : environment) {
-        const size_t eq = e.find('=');
-        const std::string name = e.substr(0, eq), value = e.substr(eq + 1);
-        if (value.empty())
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), value.c_str(), 1);
-    }
-}
-
-void execCommand(const std::vector<std::string>& argv)
-{
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-}
-
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 std::string startServer(const ServerOptions& options)
 {
@@ -218,97 +145,16 @@ void killServer()
 
 Display* display() { return connection; }
 
-int run(const std::vector<std::string>& argv)
-{
-    const pid_t pid = spawn(argv, "/dev/null");
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return exitCode(status);
-}
-
 bool xdotool(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    const bool done = run(argv) == 0;
+    const bool done = process::run(argv) == 0;
     // The server makes events of XTest input between requests: once a
     // request of ours made after xdotool's is answered, they have gone out.
     if (connection)
         XSync(connection, False);
     return done;
-}
-
-Program launch(const std::string& exe, const std::vector<std::string>& environment)
-{
-    return launchCommand({exe}, environment);
-}
-
-Program launchCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
-{
-    Program p;
-    char path[] = "/tmp/tessavor-stderr-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd >= 0)
-        close(fd);
-    p.stderrPath = path;
-    p.pid = spawn(argv, path, -1, environment);
-    if (p.pid < 0)
-        p.status = W_EXITCODE(127, 0);  // as if it could not be run
-    return p;
-}
-
-int waitExit(Program& p, double seconds)
-{
-    const Clock::time_point start = Clock::now();
-    for (;;) {
-        if (!running(p))
-            return p.pid < 0 ? exitCode(p.status) : -1;
-        if (secondsSince(start) > seconds)
-            return -1;
-        sleepSeconds(0.01);
-    }
-}
-
-bool running(Program& p)
-{
-    if (p.pid <= 0)
-        return false;
-    const pid_t got = waitpid(p.pid, &p.status, WNOHANG);
-    if (got == p.pid)
-        p.pid = -1;
-    return got == 0;
-}
-
-void killProgram(Program& p)
-{
-    if (p.pid > 0) {
-        kill(p.pid, SIGKILL);
-        waitpid(p.pid, &p.status, 0);
-        p.pid = -1;
-    }
-    if (!p.stderrPath.empty())
-        std::remove(p.stderrPath.c_str());
-    p.stderrPath.clear();
-}
-
-std::string stderrText(const Program& p)
-{
-    std::ifstream in(p.stderrPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string describeEnd(const Program& p)
-{
-    if (p.pid > 0)
-        return "still running";
-    if (WIFEXITED(p.status))
-        return "exit code " + std::to_string(WEXITSTATUS(p.status));
-    if (WIFSIGNALED(p.status))
-        return std::string("killed by signal ") + strsignal(WTERMSIG(p.status));
-    return "status " + std::to_string(p.status);
 }
 
 std::string title(unsigned long window)
@@ -340,20 +186,7 @@ unsigned long windowOf(Program& p, double seconds)
         std::vector<long> value;
         return cardinals(w, "_NET_WM_PID", XA_CARDINAL, &value) && value[0] == pid;
     };
-    return whileRunning(p, seconds, [&]() -> unsigned long { return search(DefaultRootWindow(connection), ofProgram); });
-}
-
-unsigned long whileRunning(Program& p, double seconds, const std::function<unsigned long()>& find)
-{
-    const Clock::time_point start = Clock::now();
-    while (running(p)) {
-        if (const unsigned long found = find())
-            return found;
-        if (secondsSince(start) > seconds)
-            return 0;
-        sleepSeconds(0.025);
-    }
-    return 0;
+    return process::whileRunning(p, seconds, [&]() -> unsigned long { return search(DefaultRootWindow(connection), ofProgram); });
 }
 
 Geometry geometry(unsigned long window)
@@ -419,42 +252,7 @@ Shot grab(const Geometry& g)
 
 Shot nextFrames(unsigned long window, int frames, double seconds, Geometry* where, Clock::time_point* shownAfter)
 {
-    return nextFrames(geometry, grab, window, frames, seconds, where, shownAfter);
-}
-
-Shot nextFrames(Locate geometry, Capture grab, unsigned long window, int frames, double seconds, Geometry* where,
-                Clock::time_point* shownAfter)
-{
-    const Clock::time_point start = Clock::now();
-    Geometry g = geometry(window);
-    Clock::time_point lastGrab = Clock::now(), thisGrab = lastGrab;
-    Shot last = grab(g);
-    int seen = 0;
-    while (secondsSince(start) < seconds) {
-        sleepSeconds(0.002);
-        const Geometry now = geometry(window);
-        lastGrab = thisGrab;
-        thisGrab = Clock::now();
-        Shot shot = grab(now);
-        if (now.x != g.x || now.y != g.y || now.width != g.width || now.height != g.height || shot.empty()) {
-            g = now;
-            last = std::move(shot);
-            seen = 0;
-            continue;
-        }
-        if (shot.rgb == last.rgb || shot.allBlack())
-            continue;
-        last = std::move(shot);
-        if (++seen >= frames) {
-            if (where)
-                *where = g;
-            // The grab before this one still showed the picture before it.
-            if (shownAfter)
-                *shownAfter = lastGrab;
-            return last;
-        }
-    }
-    return {};
+    return screen::nextFrames(geometry, grab, window, frames, seconds, where, shownAfter);
 }
 
 bool requestClose(unsigned long window)

@@ -17,6 +17,7 @@
 
 namespace {
 
+using namespace process;
 using namespace xsession;
 using picture::Seen;
 
@@ -41,7 +42,7 @@ protected:
         killProgram(session.program);
         // Wine's server and the processes it keeps for the prefix go before
         // the X server they draw on.
-        xsession::run({"wineserver", "-k"});
+        process::run({"wineserver", "-k"});
         stopServer();
     }
 };
