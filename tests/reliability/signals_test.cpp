@@ -16,16 +16,17 @@
 #include <vector>
 
 #include "session.h"
+#include "wayland_session.h"
 
 namespace {
 
 using namespace session;
-using xsession::describeEnd;
-using xsession::killProgram;
-using xsession::secondsSince;
-using xsession::sleepSeconds;
-using xsession::stderrText;
-using xsession::waitExit;
+using process::describeEnd;
+using process::killProgram;
+using process::secondsSince;
+using process::sleepSeconds;
+using process::stderrText;
+using process::waitExit;
 
 // The signals the process catches, from /proc; empty once it is gone.
 unsigned long long caughtSignals(pid_t pid)
@@ -55,8 +56,8 @@ Program launchAlone()
     p.pid = fork();
     if (p.pid == 0) {
         setpgid(0, 0);
-        xsession::setUpChild(path, environment);
-        xsession::execCommand({TESSAVOR_EXE});
+        process::setUpChild(path, environment);
+        process::execCommand({TESSAVOR_EXE});
     }
     return p;
 }
@@ -176,13 +177,13 @@ TEST(ClosedStderr, AFailedWriteOfTheLineStillExitsOne)
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            xsession::setUpChild("/dev/null", environment);
+            process::setUpChild("/dev/null", environment);
             int ends[2];
             if (pipe(ends) != 0)
                 _exit(126);
             close(ends[0]);
             dup2(ends[1], 2);
-            xsession::execCommand({TESSAVOR_EXE});
+            process::execCommand({TESSAVOR_EXE});
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
