@@ -9,7 +9,6 @@
 
 #include <dirent.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -42,24 +41,13 @@ unsigned long long caughtSignals(pid_t pid)
 unsigned long long bit(int signal) { return 1ull << (signal - 1); }
 
 // The program with the desktop's environment, as the leader of a process
-// group of its own, so that whatever it might leave behind can be found.
+// group of its own (setsid runs it in its own place), so that whatever it
+// might leave behind can be found.
 Program launchAlone()
 {
-    Program p;
-    char path[] = "/tmp/tessavor-signals-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd >= 0)
-        close(fd);
-    p.stderrPath = path;
-    const std::vector<std::string> environment =
-        current() == Desktop::Wayland ? wlsession::environment() : std::vector<std::string>();
-    p.pid = fork();
-    if (p.pid == 0) {
-        setpgid(0, 0);
-        process::setUpChild(path, environment);
-        process::execCommand({TESSAVOR_EXE});
-    }
-    return p;
+    return process::launchCommand({"setsid", TESSAVOR_EXE}, current() == Desktop::Wayland
+                                                                 ? wlsession::environment()
+                                                                 : std::vector<std::string>());
 }
 
 // Whether a process of the program's process group is left running. A
