@@ -4,9 +4,10 @@
 //
 // Implements everything backend.h declares. Input reaches the core through
 // core.h only: SDL's events are translated (events.cpp, one table for the
-// keys and one for the buttons) and handed over as they are pumped. The
-// close box, SIGINT and SIGTERM arrive from SDL as closes. What fails is one
-// line on stderr.
+// keys and one for the buttons; on X11 the buttons come from X's own events,
+// x11_buttons.cpp) and handed over as they are pumped. The close box comes
+// from SDL as a close, SIGHUP, SIGINT and SIGTERM as closes of every window
+// (signals.cpp). What fails is one line on stderr.
 //
 // Leaves out: SDL's other subsystems, text input, touch and controllers,
 // and high-density scaling (SDL's window size is the client size).
