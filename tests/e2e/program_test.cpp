@@ -389,24 +389,28 @@ TEST_F(TessavorOnX, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
     expectCleanExit(10, "closed by the window manager");
 }
 
-// A drag begun, the window taken away (minimised, unmapped, or covered by
-// another client's window that takes the focus), the button released
-// elsewhere, the window back: the next press is a press, as on Windows, and
-// its drag turns or moves the scene; with either button.
-TEST_F(TessavorOnX, APressAfterAReleaseLostElsewhereStartsADrag)
+// A drag begun, the window taken away (on X minimised, unmapped, or covered
+// by another client's window that takes the focus; on Wayland, where sway
+// cannot minimise a window, covered by another program's that takes the
+// focus), the button released elsewhere, the window back: the next press is
+// a press, as on Windows, and its drag turns or moves the scene; with either
+// button.
+TEST_P(Tessavor, APressAfterAReleaseLostElsewhereStartsADrag)
 {
     ServerOptions withManager;
     withManager.windowManager = true;
     ASSERT_NO_FATAL_FAILURE(start(withManager));
     const std::string id = std::to_string(client.window);
-    const struct {
+    struct Way {
         const char* how;
-        std::vector<std::string> away, back;  // xdotool's words; none: covered by a window of the test's own
-    } ways[] = {
-        {"minimised", {"windowminimize", "--sync", id}, {"windowactivate", "--sync", id}},
-        {"unmapped", {"windowunmap", "--sync", id}, {"windowmap", "--sync", id}},
-        {"covered", {}, {}},
+        std::vector<std::string> away, back;  // xdotool's words; none: covered
     };
+    const std::vector<Way> ways =
+        desktop == Desktop::X11 ? std::vector<Way>{{"minimised", {"windowminimize", "--sync", id},
+                                                    {"windowactivate", "--sync", id}},
+                                                   {"unmapped", {"windowunmap", "--sync", id}, {"windowmap", "--sync", id}},
+                                                   {"covered", {}, {}}}
+                                : std::vector<Way>{{"covered", {}, {}}};
     Scene scene = initialScene();
     for (const auto& way : ways) {
         for (const std::string button : {"1", "3"}) {
@@ -417,25 +421,37 @@ TEST_F(TessavorOnX, APressAfterAReleaseLostElsewhereStartsADrag)
             ASSERT_TRUE(input({"mousemove", cx, cy, "mousedown", button, "sleep", "0.05", "mousemove",
                                std::to_string(client.x + 410), cy, "sleep", "0.05", "mousemove", cx, cy}));
             sleepSeconds(0.2);
+            // The cover: on X a window of the test's own over the whole screen,
+            // on Wayland the program again, whose window the compositor focuses.
             Window cover = 0;
-            if (way.away.empty()) {
+            Program other;
+            if (!way.away.empty()) {
+                ASSERT_TRUE(input(way.away)) << what;
+            } else if (desktop == Desktop::X11) {
                 cover = XCreateSimpleWindow(xsession::display(), DefaultRootWindow(xsession::display()), 0, 0, 1280,
                                             1024, 0, 0, 0);
                 XMapRaised(xsession::display(), cover);
                 XSync(xsession::display(), False);
             } else {
-                ASSERT_TRUE(input(way.away)) << what;
+                other = launch(TESSAVOR_EXE);
+                ASSERT_NE(session::windowOf(other, 30), 0ul) << what << ": expected the other window";
             }
             sleepSeconds(0.3);
-            ASSERT_TRUE(input({"mousemove", "5", "5"}));
-            sleepSeconds(0.1);
+            // Released elsewhere on X; on Wayland over the other window where
+            // it stands, since SDL would put a move away at the window's edge.
+            if (desktop == Desktop::X11) {
+                ASSERT_TRUE(input({"mousemove", "5", "5"}));
+                sleepSeconds(0.1);
+            }
             ASSERT_TRUE(input({"mouseup", button}));
             sleepSeconds(0.2);
-            if (cover) {
+            if (!way.back.empty()) {
+                ASSERT_TRUE(input(way.back)) << what;
+            } else if (cover) {
                 XDestroyWindow(xsession::display(), cover);
                 XSync(xsession::display(), False);
             } else {
-                ASSERT_TRUE(input(way.back)) << what;
+                killProgram(other);
             }
             sleepSeconds(0.3);
             ASSERT_NO_FATAL_FAILURE(look(before, scene, (what + ", back").c_str()));
