@@ -150,12 +150,12 @@ const AtStart atStart[] = {
     // own lines do not come first: libGL.so.1 missing (SDL's setting for the
     // library stands for a machine without it); no driver that loads, where
     // GLX then asks the server for an indirect context and is refused; the
-    // indirect context asked for.
+    // indirect context asked for. (GALLIUM_DRIVER=bogus takes the second
+    // way, but Mesa's software driver leaks on it, which the sanitized
+    // build would report as the program's.)
     {"NoOpenGLLibrary", true, {"SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1"}, "libGL.so.1 cannot be loaded",
      "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
     {"NoDriverThatLoads", true, {"LIBGL_DRIVERS_PATH=/nonexistent"}, "libGL.so.1 gives no OpenGL context",
-     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
-    {"NoSuchGalliumDriver", true, {"GALLIUM_DRIVER=bogus"}, "libGL.so.1 gives no OpenGL context",
      "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
     {"IndirectRenderingRefused", true, {"LIBGL_ALWAYS_INDIRECT=1"}, "libGL.so.1 gives no OpenGL context",
      "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
