@@ -155,7 +155,8 @@ static void translateEvent(const SDL_Event& event)
         translateWindowEvent(event.window);
         break;
     case SDL_QUIT:
-        // SIGINT, SIGTERM or the last window closed: end as the close box
+        // The last window closed (SIGINT and SIGTERM are signals.cpp's, so
+        // SDL has no handler of its own for them): end as the close box
         // does. On Wayland a broken connection comes as a quit too.
         checkWaylandConnection();
         postCloseAll();
