@@ -10,6 +10,8 @@
 #include "picture.h"
 #include "session.h"
 
+#include <X11/Xlib.h>  // after the tests' own headers: its macros clash with their names
+
 namespace {
 
 using namespace session;
@@ -286,6 +288,11 @@ TEST_P(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
     ASSERT_NO_FATAL_FAILURE(drag({"1", "3"}, 600, 300, 300, 350));
     ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350, "shift"));
     ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350, "ctrl"));
+    // With an extra button held too (X's 8 and 9; the tests' Wayland input has none).
+    if (desktop == Desktop::X11) {
+        ASSERT_NO_FATAL_FAILURE(drag({"1", "8"}, 600, 300, 300, 350));
+        ASSERT_NO_FATAL_FAILURE(drag({"9", "1"}, 600, 300, 300, 350));
+    }
 
     ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "after the drags"));
     expectTurn(before, after, 0, "ignored drags");
@@ -380,6 +387,89 @@ TEST_F(TessavorOnX, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
     // The manager's own close: Alt+F4 is its binding, and it asks politely.
     ASSERT_TRUE(input({"key", "alt+F4"}));
     expectCleanExit(10, "closed by the window manager");
+}
+
+// A drag begun, the window taken away (on X minimised, unmapped, or covered
+// by another client's window that takes the focus; on Wayland, where sway
+// cannot minimise a window, covered by another program's that takes the
+// focus), the button released elsewhere, the window back: the next press is
+// a press, as on Windows, and its drag turns or moves the scene; with either
+// button.
+TEST_P(Tessavor, APressAfterAReleaseLostElsewhereStartsADrag)
+{
+    ServerOptions withManager;
+    withManager.windowManager = true;
+    ASSERT_NO_FATAL_FAILURE(start(withManager));
+    const std::string id = std::to_string(client.window);
+    struct Way {
+        const char* how;
+        std::vector<std::string> away, back;  // xdotool's words; none: covered
+    };
+    const std::vector<Way> ways =
+        desktop == Desktop::X11 ? std::vector<Way>{{"minimised", {"windowminimize", "--sync", id},
+                                                    {"windowactivate", "--sync", id}},
+                                                   {"unmapped", {"windowunmap", "--sync", id}, {"windowmap", "--sync", id}},
+                                                   {"covered", {}, {}}}
+                                : std::vector<Way>{{"covered", {}, {}}};
+    Scene scene = initialScene();
+    for (const auto& way : ways) {
+        for (const std::string button : {"1", "3"}) {
+            const std::string what = std::string(way.how) + " with button " + button + " held";
+            Look before, after;
+            ASSERT_NO_FATAL_FAILURE(look(before, scene, (what + ", before").c_str()));
+            const std::string cx = std::to_string(client.x + 400), cy = std::to_string(client.y + 300);
+            ASSERT_TRUE(input({"mousemove", cx, cy, "mousedown", button, "sleep", "0.05", "mousemove",
+                               std::to_string(client.x + 410), cy, "sleep", "0.05", "mousemove", cx, cy}));
+            sleepSeconds(0.2);
+            // The cover: on X a window of the test's own over the whole screen,
+            // on Wayland the program again, whose window the compositor focuses.
+            Window cover = 0;
+            Program other;
+            if (!way.away.empty()) {
+                ASSERT_TRUE(input(way.away)) << what;
+            } else if (desktop == Desktop::X11) {
+                cover = XCreateSimpleWindow(xsession::display(), DefaultRootWindow(xsession::display()), 0, 0, 1280,
+                                            1024, 0, 0, 0);
+                XMapRaised(xsession::display(), cover);
+                XSync(xsession::display(), False);
+            } else {
+                other = launch(TESSAVOR_EXE);
+                ASSERT_NE(session::windowOf(other, 30), 0ul) << what << ": expected the other window";
+            }
+            sleepSeconds(0.3);
+            // Released elsewhere on X; on Wayland over the other window where
+            // it stands, since SDL would put a move away at the window's edge.
+            if (desktop == Desktop::X11) {
+                ASSERT_TRUE(input({"mousemove", "5", "5"}));
+                sleepSeconds(0.1);
+            }
+            ASSERT_TRUE(input({"mouseup", button}));
+            sleepSeconds(0.2);
+            if (!way.back.empty()) {
+                ASSERT_TRUE(input(way.back)) << what;
+            } else if (cover) {
+                XDestroyWindow(xsession::display(), cover);
+                XSync(xsession::display(), False);
+            } else {
+                killProgram(other);
+            }
+            sleepSeconds(0.3);
+            ASSERT_NO_FATAL_FAILURE(look(before, scene, (what + ", back").c_str()));
+            if (button == "1") {
+                // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
+                ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350));
+                scene.view.angleX += 10;
+            } else {
+                // 60 pixels right and 40 down: the scene follows by 1.2 and 0.8.
+                ASSERT_NO_FATAL_FAILURE(drag({"3"}, 300, 250, 360, 290));
+                scene.view.sceneOffsetX += 1.2;
+                scene.view.sceneOffsetY -= 0.8;
+            }
+            ASSERT_NO_FATAL_FAILURE(look(after, scene, (what + ", the next drag").c_str()));
+            expectTurn(before, after, button == "1" ? -60 : 0, (what + ", the next drag").c_str());
+        }
+    }
+    closeAndExpectCleanExit();
 }
 
 TEST(TessavorStart, WithNoOpenGLItSaysSoInOneLineAndFails)
