@@ -20,7 +20,6 @@ using process::sleepSeconds;
 using process::stderrText;
 using process::waitExit;
 using picture::Scene;
-using picture::turn;
 using scenario::Look;
 using scenario::mostSpin;
 using xsession::ServerOptions;
@@ -168,7 +167,7 @@ TEST_P(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
 
     ASSERT_NO_FATAL_FAILURE(look(later, initialScene(), "a moment later"));
     EXPECT_NE(first.shot.rgb, later.shot.rgb) << "expected the picture to change from tick to tick";
-    EXPECT_GT(turn(first.fit.angleY, later.fit.angleY), 0.4) << "expected the spin to go on";
+    EXPECT_GT(turned(first, later), 0.4) << "expected the spin to go on";
     expectTurn(first, later, 0, "between the pictures");
 
     closeAndExpectCleanExit();
@@ -312,7 +311,7 @@ TEST_F(TessavorOnX, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
 
     ASSERT_TRUE(input({"windowactivate", "--sync", std::to_string(client.window)}));
     ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "restored"));
-    EXPECT_GT(turn(before.fit.angleY, after.fit.angleY), 0.4) << "expected the spin to go on across minimising";
+    EXPECT_GT(turned(before, after), 0.4) << "expected the spin to go on across minimising";
 
     // The manager's own close: Alt+F4 is its binding, and it asks politely.
     ASSERT_TRUE(input({"key", "alt+F4"}));

@@ -45,12 +45,17 @@ void Scenario::expectWorseFit(const Look& l, const Scene& wrong, const std::stri
     EXPECT_LT(other, right - 0.01) << what << ": expected a clearly worse fit than " << right << ", got " << other;
 }
 
+double Scenario::turned(const Look& before, const Look& after, double extra) const
+{
+    return picture::turn(before.fit.angleY, after.fit.angleY, extra - 0.6, extra + mostSpin(after.to - before.from));
+}
+
 void Scenario::expectTurn(const Look& before, const Look& after, double extra, const std::string& what)
 {
     const double seconds = after.to - before.from;
-    const double turned = picture::turn(before.fit.angleY, after.fit.angleY, extra - 0.6, extra + mostSpin(seconds));
-    EXPECT_GE(turned, extra - 0.6) << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY;
-    EXPECT_LE(turned, extra + mostSpin(seconds))
+    const double t = turned(before, after, extra);
+    EXPECT_GE(t, extra - 0.6) << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY;
+    EXPECT_LE(t, extra + mostSpin(seconds))
         << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY << " in " << seconds << " s";
 }
 

@@ -60,6 +60,11 @@ protected:
     // than `wrong`, the scene without that input's effect. A small move of
     // the cube changes only a few per cent of the picture, less at some turns.
     void expectWorseFit(const Look& l, const Scene& wrong, const std::string& what);
+    // The turn from one look to the next, which a picture tells only up to
+    // whole turns: the least that is at least `extra` less the fit's
+    // precision, if the spin can add the rest in the time between their
+    // frames (on a busy machine that may be more than half a turn).
+    double turned(const Look& before, const Look& after, double extra = 0) const;
     // Between two looks the scene turned by `extra` beyond the spin, which
     // adds at most what the time between their frames allows.
     void expectTurn(const Look& before, const Look& after, double extra, const std::string& what);

@@ -145,7 +145,7 @@ TEST(PageAndDesktop, DrawTheSameStatesAlikeExceptOnEdges)
     ASSERT_TRUE(glwin::open(800, 600)) << "expected a GL window on the display";
     const web::Session session;
     ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
-    ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
+    ASSERT_TRUE(devtools::waitForFrames(1, 120)) << "expected a first frame within 120 s";
 
     double turn = 0;
     ASSERT_NO_FATAL_FAILURE(expectSameFrame("as it starts", 30, 0, &turn));

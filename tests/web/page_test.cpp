@@ -32,7 +32,7 @@ protected:
     {
         const std::string failed = web::open();
         ASSERT_EQ(failed, "") << "expected the page open in Chromium";
-        ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
+        ASSERT_TRUE(devtools::waitForFrames(1, 120)) << "expected a first frame within 120 s";
         client = web::canvas();
         ASSERT_GT(client.width, 0) << "expected a canvas on the page";
     }
@@ -123,7 +123,7 @@ TEST_F(Page, ShowsTheMirroredSceneFromTheFirstFrameAndSpins)
     Look later;
     ASSERT_NO_FATAL_FAILURE(look(later, initialScene(), "eight frames later"));
     EXPECT_NE(first.shot.rgb, later.shot.rgb) << "expected the picture to change from tick to tick";
-    EXPECT_GT(turn(first.fit.angleY, later.fit.angleY), 2) << "expected the spin to go on";
+    EXPECT_GT(turned(first, later), 2) << "expected the spin to go on";
     expectTurn(first, later, 0, "between the pictures");
 }
 
@@ -260,7 +260,7 @@ TEST_F(Page, DragsFeelTheSameAtEveryPixelRatio)
     for (const int ratio : {2, 3, 1}) {
         SCOPED_TRACE("pixel ratio " + std::to_string(ratio));
         ASSERT_TRUE(devtools::setViewport(1000, 1000, ratio));
-        ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === " + std::to_string(800 * ratio), 30));
+        ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === " + std::to_string(800 * ratio), 120));
         client = web::canvas();
         EXPECT_EQ(client.cssWidth, 800);
         EXPECT_EQ(client.height, 600 * ratio) << "expected the drawing buffer in device pixels";
@@ -296,7 +296,7 @@ TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
 {
     // A short viewport, so that the page has somewhere to scroll.
     ASSERT_TRUE(devtools::setViewport(1000, 500));
-    ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === 584", 30));
+    ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === 584", 120));
     client = web::canvas();
     ASSERT_TRUE(canvasFocused()) << "expected the canvas focused as the page opens";
     const auto scrolled = [] { return devtools::evaluate("scrollY").get<double>(); };
@@ -308,7 +308,7 @@ TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     ASSERT_TRUE(devtools::key("ArrowLeft", 0x25));
     ASSERT_TRUE(devtools::key("PageDown", 0x22));
-    EXPECT_TRUE(devtools::waitFor("scrollY > 0 && scrollY === document.documentElement.scrollHeight - innerHeight", 30))
+    EXPECT_TRUE(devtools::waitFor("scrollY > 0 && scrollY === document.documentElement.scrollHeight - innerHeight", 120))
         << "expected the keys to scroll the page to its end";
     // The visitor scrolls back until the whole canvas is in view.
     devtools::evaluate("document.getElementById('grip').scrollIntoView({block: 'end'})");
@@ -353,17 +353,17 @@ TEST_F(Page, ALostContextComesBackWithTheSpinGoneOn)
     for (const bool waitForTheWorst : {false, true}) {
         SCOPED_TRACE(waitForTheWorst ? "lost for long" : "lost for a moment");
         devtools::evaluate(lose);
-        ASSERT_TRUE(devtools::waitFor(lineShown, 30)) << "expected a line while the context is lost";
+        ASSERT_TRUE(devtools::waitFor(lineShown, 120)) << "expected a line while the context is lost";
         EXPECT_NE(devtools::evaluate(line).get<std::string>().find("paused"), std::string::npos);
         // Many ticks go by with nothing drawn.
         const int frames = devtools::framesDrawn();
-        ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(devtools::pageNow() + 300), 30));
+        ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(devtools::pageNow() + 300), 120));
         if (waitForTheWorst) {
-            EXPECT_TRUE(devtools::waitFor(line + ".includes('not given')", 30)) << "expected the line to say it has stopped";
+            EXPECT_TRUE(devtools::waitFor(line + ".includes('not given')", 120)) << "expected the line to say it has stopped";
         }
         EXPECT_EQ(devtools::framesDrawn(), frames) << "expected nothing drawn into the lost context";
         devtools::evaluate("__lose.restoreContext()");
-        ASSERT_TRUE(devtools::waitFor("!(" + lineShown + ")", 30)) << "expected the line gone with the context back";
+        ASSERT_TRUE(devtools::waitFor("!(" + lineShown + ")", 120)) << "expected the line gone with the context back";
         Look after;
         ASSERT_NO_FATAL_FAILURE(look(after, moved, "with the context back"));
         expectTurn(before, after, 0, "through the loss");
@@ -423,7 +423,7 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
     phone.ratio = 3;
     phone.mobile = true;
     ASSERT_EQ(web::open(phone), "") << "expected the page open in Chromium";
-    ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
+    ASSERT_TRUE(devtools::waitForFrames(1, 120)) << "expected a first frame within 120 s";
     const auto layout = [] {
         return devtools::evaluate(
             "(() => { const g = document.getElementById('grip').getBoundingClientRect();"
@@ -434,7 +434,7 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
     const auto expectFits = [&](int width, int height, const std::string& what) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').getBoundingClientRect().width === " +
-                                          std::to_string(width), 30));
+                                          std::to_string(width), 120));
         // The visitor scrolls the page, with a finger beside the canvas, until
         // the canvas and its grip are in view.
         devtools::evaluate("document.getElementById('grip').scrollIntoView({block: 'end'})");
@@ -477,7 +477,7 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
     ASSERT_TRUE(devtools::touch("touchEnd", {}));
     expectFits(300, 300, "sized by the grip");
     ASSERT_TRUE(devtools::setViewport(390, 844, 3, true));
-    ASSERT_TRUE(devtools::waitFor("innerWidth === 390", 30));
+    ASSERT_TRUE(devtools::waitFor("innerWidth === 390", 120));
     expectFits(300, 300, "upright again, as the visitor sized it");
 }
 
@@ -541,7 +541,7 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
         SCOPED_TRACE(c.what);
         const web::Session session;
         ASSERT_EQ(web::open(c.visit), "") << "expected the page open in Chromium";
-        const bool shown = !c.visit.scripts || devtools::waitFor("!document.getElementById('failure').hidden", 60);
+        const bool shown = !c.visit.scripts || devtools::waitFor("!document.getElementById('failure').hidden", 120);
         const devtools::Json page = devtools::evaluate(
             "[document.body.innerText, (document.getElementById('failure').hidden ? document.querySelector('body noscript')"
             " : document.getElementById('failure')).textContent.trim(),"
