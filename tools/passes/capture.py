@@ -61,6 +61,11 @@ def latest(trace, since=0):
     return fs[-1] if fs else None
 
 
+def report(state, frame):
+    print(json.dumps({"state": state, "frame": frame.number,
+                      "record": frame.record(), "passes": frame.pass_ends()}))
+
+
 def main(binary, trace, state):
     want = states.STATES[state]
     log = open(trace + ".log", "w")
@@ -78,6 +83,14 @@ def main(binary, trace, state):
         wait_for("the keys to show", lambda: trace_frames.matches(
             (latest(trace) or trace_frames.Frame(0)).record(),
             {k: v for k, v in want["record"].items() if k.startswith("cube")}), 60)
+
+        if want.get("spin"):
+            # Every frame from the start is wanted, so nothing may hurry the spin.
+            frame = wait_for("the spin to reach the state", lambda: next(
+                (f for f in trace_frames.frames(trace) if trace_frames.matches(f.record(), want["record"])),
+                None), 120)
+            report(state, frame)
+            return
 
         for attempt in range(4):
             now = latest(trace)
@@ -98,8 +111,7 @@ def main(binary, trace, state):
                 frames = trace_frames.frames(trace, since)
                 for frame in frames:
                     if trace_frames.matches(frame.record(), want["record"]):
-                        print(json.dumps({"state": state, "frame": frame.number,
-                                          "record": frame.record(), "passes": frame.pass_ends()}))
+                        report(state, frame)
                         return
                 if len(frames) > enough:
                     break
@@ -112,4 +124,7 @@ def main(binary, trace, state):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        print(__doc__.split("\n\n")[-1], file=sys.stderr)
+        sys.exit(2)
     main(*sys.argv[1:4])

@@ -30,4 +30,7 @@ def main(binary, trace, angle):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        print(__doc__.split("\n\n")[-1], file=sys.stderr)
+        sys.exit(2)
     main(sys.argv[1], sys.argv[2], float(sys.argv[3]))

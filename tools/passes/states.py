@@ -13,7 +13,16 @@ STATES = {
     "below": {"keys": [], "record": dict(INITIAL, angleY=180.0)},
     # One Down key: the lowest corner dips 0.05 under the floor.
     "lowered": {"keys": ["Down"], "record": dict(INITIAL, cubeY=0.8)},
+    # Two states for the pictures of steps left out, not of the passes.
+    # Left to spin from the start, at 30 degrees, to 180, below the floor,
+    # every frame on the way drawn.
+    "spun": {"keys": [], "spin": True, "record": dict(INITIAL, angleY=180.0)},
+    # Eighteen Down keys: the cube is under the floor, its image above it.
+    "sunk": {"keys": ["Down"] * 18, "record": dict(INITIAL, cubeY=-0.9)},
 }
+
+# The states whose passes are pictured.
+PASS_STATES = ["initial", "below", "lowered"]
 
 PASSES = ["stencil", "reflection", "cube", "floor"]
 
@@ -23,4 +32,4 @@ def picture_name(state, index, pass_name):
 
 
 def picture_names():
-    return [picture_name(s, i, p) for s in STATES for i, p in enumerate(PASSES)]
+    return [picture_name(s, i, p) for s in PASS_STATES for i, p in enumerate(PASSES)]

@@ -1,6 +1,6 @@
 """Frames of a GL trace as `apitrace dump` prints them: the record each frame
-was drawn from, read back from its transform calls, and the calls that end
-each of the four passes of the mirror."""
+was drawn from, read back from its transform calls, the parts of the frame
+the four passes of the mirror make and the calls that end them."""
 import os
 import re
 import subprocess
@@ -37,20 +37,44 @@ class Frame:
     def pass_ends(self):
         """Call numbers after which each pass has done its drawing: the first
         state change of the next pass, and for the last pass its own end."""
-        marks = pass_marks()
-        ends = {}
+        spans = self.parts()
+        return None if spans is None else {
+            name: self.calls[last][0] for name, (_, last) in spans.items() if name != "setup"}
+
+    def parts(self):
+        """The parts of the frame by the rule of pass_ends, as indices into
+        the calls, first and last included: "setup", then each pass."""
+        spans = {}
         i = 0
-        for pass_name, start_name, start_arg, end_name, end_arg in marks:
+        for pass_name, start_name, start_arg, end_name, end_arg in pass_marks():
+            first = i
             if start_name != "-":
                 i = self._find(i, start_name, start_arg)
                 if i is None:
                     return None
-            i = self._find(i, end_name, end_arg)
+                first = i + 1
+            if not spans:
+                spans["setup"] = (0, first - 1)
+            i = self._find(first, end_name, end_arg)
             if i is None:
                 return None
-            ends[pass_name] = self.calls[i][0]
+            spans[pass_name] = (first, i)
             i += 1
-        return ends
+        return spans
+
+    def call_in(self, part, name, arg, occurrence):
+        """The number of the occurrence-th call of that name with that text
+        in its arguments, counted within the part of the frame, or None."""
+        spans = self.parts()
+        if spans is None:
+            return None
+        first, last = spans[part]
+        for number, call, args in self.calls[first:last + 1]:
+            if call == name and arg in args:
+                occurrence -= 1
+                if occurrence == 0:
+                    return number
+        return None
 
     def _find(self, start, name, arg):
         for i in range(start, len(self.calls)):
