@@ -113,15 +113,16 @@ bool fitCanvas()
     return true;
 }
 
-void backendClientSize(HWND window, int* width, int* height)
+// Only the canvas's window has a native window to ask about.
+void backendClientSize(HWND, int* width, int* height)
 {
-    *width = window->native->width;
-    *height = window->native->height;
+    *width = webBackend.canvas.width;
+    *height = webBackend.canvas.height;
 }
 
 void backendDestroyWindow(HWND window)
 {
-    if (window->native == nullptr)
+    if (webBackend.window != window)
         return;
     window->native = nullptr;
     webBackend.window = nullptr;

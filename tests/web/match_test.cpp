@@ -3,6 +3,14 @@
 // has the same colour in both. The page is driven with real input to each state; the
 // spin's share of the turn is read from the picture, which the spin leaves
 // on its 0.5 degree grid, and the desktop's renderer draws that state.
+//
+// Measured when the subset was written: at 400 x 300, 30 to 47 pixels of a
+// frame differ by more than one step of 255 in some channel, every one on
+// an outline, where the two rasterisers place edge pixels with their own
+// sub-pixel precision (and the clip plane cuts per fragment on the page,
+// from the interpolated distance, where llvmpipe cuts the polygon).
+// Elsewhere a channel may differ by one step, where blending and the
+// conversion of colours to bytes round differently.
 #include <gtest/gtest.h>
 
 #include <algorithm>

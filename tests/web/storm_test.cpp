@@ -3,10 +3,10 @@
 // in any order, modifiers, arrow and other keys with auto-repeat, up to four
 // fingers put down, moved, lifted and cancelled, on the canvas and off it,
 // canvas sizes down to 1 x 1 and back, the page hidden behind a second tab
-// and shown again, and its WebGL context lost and given back. After it the
-// page must still animate, with nothing on its console but the lines it
-// means to print, and a page shown again must not catch up on the ticks it
-// missed.
+// and shown again, and its WebGL context lost (once with an error left on
+// it) and given back. After it the page must still animate, with nothing on
+// its console but the lines it means to print, and a page shown again must
+// not catch up on the ticks it missed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,7 +144,11 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
             worstBurst = std::max(worstBurst, densest(devtools::frameTimes(before), frozen));
             hidden++;
         } else {
-            // Lost for a while, or given back at once.
+            // Lost for a while, or given back at once; the first loss with an
+            // error left on the context, as an extension or the browser's
+            // tools may leave one, which the rebuild must not take for its own.
+            if (lost == 0)
+                devtools::evaluate("document.querySelector('canvas').getContext('webgl').enable(0x1234)");
             devtools::evaluate("(window.__lose = document.querySelector('canvas').getContext('webgl')"
                                ".getExtension('WEBGL_lose_context')).loseContext()");
             ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 30)) << "expected the line of a lost context";

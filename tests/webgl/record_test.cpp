@@ -2,7 +2,11 @@
 // wrote them, made again to the same effect, and split into the mirror's
 // passes by the rule the pass pictures use.
 #include "passes.h"
+#include "pipeline.h"
 #include "record.h"
+#include "replay.h"
+#include "stand_in.h"
+#include "text.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -12,9 +16,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-// The rasteriser's stand-in, in webgl11_test.cpp.
-extern std::vector<std::string> rasterCalls();
 
 namespace {
 
@@ -62,12 +63,12 @@ void mirrorFrame(float angle)
 TEST(Gl11Record, WritesEachCallAsTheProgramWroteIt)
 {
     gl11Reset();
-    gl11Watch(true);
+    recordFrames(true);
     mirrorFrame(30);
     std::vector<std::string> texts;
-    for (const Gl11Call& c : gl11Recorded.calls)
-        texts.push_back(gl11Text(c));
-    gl11Watch(false);
+    for (const Gl11Call& c : recordedFrame.calls)
+        texts.push_back(callText(c));
+    recordFrames(false);
     for (const char* expected :
          {"glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)", "gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0)",
           "glRotatef(30, 0, 1, 0)", "glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE)",
@@ -81,39 +82,39 @@ TEST(Gl11Record, WritesEachCallAsTheProgramWroteIt)
 TEST(Gl11Record, PassesEndWhereTheRuleSays)
 {
     gl11Reset();
-    gl11Watch(true);
+    recordFrames(true);
     mirrorFrame(30);
     int ends[4];
-    ASSERT_TRUE(gl11PassEnds(gl11Recorded, ends));
+    ASSERT_TRUE(passEnds(recordedFrame, ends));
     const char* const at[4] = {"glDisable(GL_CULL_FACE)", "glDisable(GL_STENCIL_TEST)", "glEnable(GL_BLEND)",
                                "glDisable(GL_BLEND)"};
     for (int k = 0; k < 4; k++)
-        EXPECT_EQ(gl11Text(gl11Recorded.calls[size_t(ends[k])]), at[k]) << "pass " << k + 1;
+        EXPECT_EQ(callText(recordedFrame.calls[size_t(ends[k])]), at[k]) << "pass " << k + 1;
 
     // A frame without the mark's stencil clear has no passes.
-    gl11Watch(true);
+    recordFrames(true);
     glEnable(GL_BLEND);
     glDisable(GL_BLEND);
-    EXPECT_FALSE(gl11PassEnds(gl11Recorded, ends));
-    gl11Watch(false);
+    EXPECT_FALSE(passEnds(recordedFrame, ends));
+    recordFrames(false);
 }
 
 TEST(Gl11Record, MadeAgainTheFrameHandsTheRasteriserTheSame)
 {
     gl11Reset();
     (void)rasterCalls();
-    gl11Watch(true);
+    recordFrames(true);
     mirrorFrame(42);
-    const Gl11Frame frame = gl11Recorded;
-    gl11Watch(false);
+    const Gl11Frame frame = recordedFrame;
+    recordFrames(false);
     const std::vector<std::string> made = rasterCalls();
 
     gl11Restore(frame.start);
     (void)rasterCalls();
     for (const Gl11Call& c : frame.calls)
-        gl11Replay(c);
+        replayCall(c);
     EXPECT_EQ(rasterCalls(), made);
-    EXPECT_TRUE(gl11Recorded.calls.empty()) << "expected nothing kept while making calls again";
+    EXPECT_TRUE(recordedFrame.calls.empty()) << "expected nothing kept while making calls again";
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The browser's fixed-function pipeline against hand-computed cases: where a
 // point lands, how a vertex is lit, which side of clip plane 0 it is on, and
-// what reaches the rasteriser in which order. The rasteriser is a stand-in
+// what reaches the raster layer in which order. The raster layer is a stand-in
 // that logs what it is handed.
 #include "pipeline.h"
+#include "stand_in.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -21,18 +23,24 @@ struct RasterCall {
     int count;         // the buffers cleared, the vertices drawn, or the capability
 };
 std::vector<RasterCall> rasterLog;
-std::vector<Gl11Vertex> drawn;
 unsigned rasterPendingError = GL_NO_ERROR;
 
 void reset()
 {
     gl11Reset();
+    resetStandIn();
     rasterLog.clear();
-    drawn.clear();
     rasterPendingError = GL_NO_ERROR;
 }
 
 }  // namespace
+
+StandInWebGL standIn;
+
+void resetStandIn()
+{
+    standIn = StandInWebGL();
+}
 
 void rasterClear(unsigned mask)
 {
@@ -42,43 +50,60 @@ void rasterClear(unsigned mask)
 void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
 {
     rasterLog.push_back({clipped ? "draw clipped" : "draw", count});
-    drawn.insert(drawn.end(), vertices, vertices + count);
+    standIn.drawn.insert(standIn.drawn.end(), vertices, vertices + count);
 }
 
 void rasterEnable(unsigned cap, bool on)
 {
     rasterLog.push_back({on ? "enable" : "disable", int(cap)});
+    if (on)
+        standIn.enabled.insert(cap);
+    else
+        standIn.enabled.erase(cap);
 }
 
 // The other state calls are logged by name, with their first argument.
-void rasterViewport(int x, int, int, int)
+void rasterViewport(int x, int y, int width, int height)
 {
     rasterLog.push_back({"viewport", x});
+    const int viewport[4] = {x, y, width, height};
+    std::copy(viewport, viewport + 4, standIn.viewport);
 }
 
-void rasterClearColor(float red, float, float, float)
+void rasterClearColor(float red, float green, float blue, float alpha)
 {
     rasterLog.push_back({"clearColor", int(red)});
+    const float colour[4] = {red, green, blue, alpha};
+    std::copy(colour, colour + 4, standIn.clearColour);
 }
 
-void rasterColorMask(bool red, bool, bool, bool)
+void rasterColorMask(bool red, bool green, bool blue, bool alpha)
 {
     rasterLog.push_back({"colorMask", int(red)});
+    const bool mask[4] = {red, green, blue, alpha};
+    std::copy(mask, mask + 4, standIn.colourMask);
 }
 
-void rasterStencilFunc(unsigned func, int, unsigned)
+void rasterStencilFunc(unsigned func, int ref, unsigned mask)
 {
     rasterLog.push_back({"stencilFunc", int(func)});
+    standIn.stencilFunc = func;
+    standIn.stencilRef = ref;
+    standIn.stencilMask = mask;
 }
 
-void rasterStencilOp(unsigned fail, unsigned, unsigned)
+void rasterStencilOp(unsigned fail, unsigned zfail, unsigned zpass)
 {
     rasterLog.push_back({"stencilOp", int(fail)});
+    const unsigned ops[3] = {fail, zfail, zpass};
+    std::copy(ops, ops + 3, standIn.stencilOp);
 }
 
-void rasterBlendFunc(unsigned sfactor, unsigned)
+void rasterBlendFunc(unsigned sfactor, unsigned dfactor)
 {
     rasterLog.push_back({"blendFunc", int(sfactor)});
+    standIn.blendFactors[0] = sfactor;
+    standIn.blendFactors[1] = dfactor;
 }
 
 void rasterGetIntegerv(unsigned, int* params)
@@ -93,18 +118,16 @@ unsigned rasterError()
     return error;
 }
 
-// The stand-in's log since it was last read, with the vertices drawn, for
-// the record's tests.
 std::vector<std::string> rasterCalls()
 {
     std::vector<std::string> calls;
     for (const RasterCall& c : rasterLog)
         calls.push_back(c.what + " " + std::to_string(c.count));
-    for (const Gl11Vertex& v : drawn)
+    for (const Gl11Vertex& v : standIn.drawn)
         calls.push_back("at " + std::to_string(v.position[0]) + " " + std::to_string(v.position[1]) + " " +
                         std::to_string(v.position[2]) + " lit " + std::to_string(v.colour[0]));
     rasterLog.clear();
-    drawn.clear();
+    standIn.drawn.clear();
     return calls;
 }
 
@@ -322,7 +345,7 @@ float signedArea(const Gl11Vertex& a, const Gl11Vertex& b, const Gl11Vertex& c)
 TEST(Gl11Subset, QuadsReachTheRasteriserAsTrianglesInOrder)
 {
     reset();
-    lightAsTheRenderer();  // fixed-function state is not the rasteriser's
+    lightAsTheRenderer();  // fixed-function state is not the raster layer's
     glColor4f(1, 0, 0, 0.3f);
     glBegin(GL_QUADS);  // two counter-clockwise unit squares, side by side
     for (float x : {0.0f, 2.0f}) {
@@ -348,18 +371,18 @@ TEST(Gl11Subset, QuadsReachTheRasteriserAsTrianglesInOrder)
     EXPECT_EQ(rasterLog[0].count, 18) << "three quads, two triangles each";
     EXPECT_EQ(rasterLog[1].what, "enable");
     EXPECT_EQ(rasterLog[1].count, GL_BLEND);
-    ASSERT_EQ(drawn.size(), 18u);
+    ASSERT_EQ(standIn.drawn.size(), 18u);
     for (int t = 0; t < 6; t++)
-        EXPECT_GT(signedArea(drawn[3 * t], drawn[3 * t + 1], drawn[3 * t + 2]), 0)
+        EXPECT_GT(signedArea(standIn.drawn[3 * t], standIn.drawn[3 * t + 1], standIn.drawn[3 * t + 2]), 0)
             << "triangle " << t << " keeps the quad's counter-clockwise winding";
     const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (int k = 0; k < 6; k++) {
         const float expected[2] = {corners[k][0], corners[k][1]};
-        expectNear("first quad, vertex " + std::to_string(k), "x, y", expected, drawn[k].position, 2);
+        expectNear("first quad, vertex " + std::to_string(k), "x, y", expected, standIn.drawn[k].position, 2);
     }
     // The initial normal faces light 0's initial direction: fully lit, 0.5 + 0.5.
     const float lastColour[4] = {1, 0, 0, 0.3f};
-    expectNear("the third quad, set before the first pair", "colour", lastColour, drawn[17].colour, 4);
+    expectNear("the third quad, set before the first pair", "colour", lastColour, standIn.drawn[17].colour, 4);
 }
 
 void unitQuad()
@@ -400,7 +423,7 @@ TEST(Gl11Subset, ClearsAndDrawsReachTheRasteriserInTheProgramsOrder)
         {"so does a raster state change",
          [] { glClear(GL_COLOR_BUFFER_BIT); glEnable(GL_DEPTH_TEST); glClear(GL_STENCIL_BUFFER_BIT); glDisable(GL_DEPTH_TEST); },
          "clear 4000, enable b71, clear 400, disable b71"},
-        {"fixed-function state stays out of the rasteriser and ends no batch",
+        {"fixed-function state stays out of the raster layer and ends no batch",
          [] { unitQuad(); glEnable(GL_LIGHTING); glMatrixMode(GL_PROJECTION); unitQuad(); glDisable(GL_CULL_FACE); },
          "draw 12, disable b44"},
         {"a batch with vertices made under clip plane 0 is drawn clipped",
@@ -421,7 +444,7 @@ TEST(Gl11Subset, EveryRasterStateCallDrawsWhatCameBeforeIt)
     struct Case {
         const char* name;
         void (*call)();
-        const char* log;  // what the call itself hands the rasteriser
+        const char* log;  // what the call itself hands the raster layer
     } cases[] = {
         {"glEnable", [] { glEnable(GL_DEPTH_TEST); }, "enable b71"},
         {"glDisable", [] { glDisable(GL_CULL_FACE); }, "disable b44"},
@@ -459,7 +482,7 @@ TEST(Gl11Subset, EveryRasterStateCallDrawsWhatCameBeforeIt)
     }
     GLint bits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &bits);
-    EXPECT_EQ(bits, 8) << "a query is the rasteriser's";
+    EXPECT_EQ(bits, 8) << "a query is the raster layer's";
 }
 
 TEST(Gl11Subset, ErrorsAreRecordedOnceAndReadInTurn)
@@ -476,7 +499,7 @@ TEST(Gl11Subset, ErrorsAreRecordedOnceAndReadInTurn)
     EXPECT_EQ(glGetError(), GLenum(GL_STACK_OVERFLOW));
 
     rasterPendingError = GL_INVALID_ENUM;
-    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_ENUM)) << "the rasteriser's error comes through";
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_ENUM)) << "the raster layer's error comes through";
 
     glBegin(GL_QUADS);
     glMatrixMode(GL_MODELVIEW);

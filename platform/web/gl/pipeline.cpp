@@ -12,26 +12,18 @@
 //   3. Its distance to clip plane 0 is the eye-space plane times the eye-space
 //      vertex.
 //   4. Each fourth vertex closes a quad, which becomes two triangles of the
-//      same winding, batched until the raster state changes: depth, stencil,
+//      same winding, batched until the drawing state changes: depth, stencil,
 //      blending, culling, colour mask, clear colour and viewport go to the
-//      rasteriser as they are, after the triangles batched before them.
-//   5. Clears with nothing drawn and no raster state changed between them are
+//      raster layer as they are, after the triangles batched before them.
+//   5. Clears with nothing drawn and no drawing state changed between them are
 //      one clear: the frame's colour and depth clear and the mirror's stencil
 //      clear, with only matrix calls between them, cost one pass over the
 //      buffers instead of two.
 //
-// Against Mesa's llvmpipe the frames differ only on edges: at 400 x 300, 30 to
-// 47 pixels of a frame differ by more than one step of 255 in some channel,
-// every one on an outline, where the two rasterisers place edge pixels with
-// their own sub-pixel precision (and the clip plane cuts per fragment here,
-// from the interpolated distance, where llvmpipe cuts the polygon). Elsewhere
-// a channel may differ by one step, where blending and the conversion of
-// colours to bytes round differently.
+// Against Mesa's llvmpipe the frames differ only on edges, where rasterisers
+// place edge pixels with their own sub-pixel precision (tests/web/match_test.cpp
+// checks it, and says what was measured).
 #include "pipeline.h"
-#include "record.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstring>
@@ -60,7 +52,7 @@ static void gl11Error(unsigned error)
         gl11.error = error;
 }
 
-// Every call that changes raster state, and every call that must see what
+// Every call that changes the drawing state, and every call that must see what
 // was drawn, runs this first, so that drawing keeps the program's order.
 void gl11FlushBatch()
 {
@@ -124,19 +116,18 @@ static bool invert3(const float* m, double inverse[9])
     return true;
 }
 
-static bool inModelPhase()
+// Between glBegin and glEnd only the vertex calls are accepted: any other
+// is refused with GL_INVALID_OPERATION and changes nothing, as GL does.
+static bool refusedInsideBeginEnd()
 {
     if (gl11.inBegin)
         gl11Error(GL_INVALID_OPERATION);
-    return !gl11.inBegin;
+    return gl11.inBegin;
 }
 
-extern "C" {
-
-void glMatrixMode(GLenum mode)
+void pipelineMatrixMode(GLenum mode)
 {
-    gl11Note(gl11MatrixMode, {double(mode)});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     if (mode != GL_MODELVIEW && mode != GL_PROJECTION) {
         gl11Error(GL_INVALID_ENUM);
@@ -145,17 +136,15 @@ void glMatrixMode(GLenum mode)
     gl11.projectionMode = mode == GL_PROJECTION;
 }
 
-void glLoadIdentity(void)
+void pipelineLoadIdentity(void)
 {
-    gl11Note(gl11LoadIdentity);
-    if (inModelPhase())
+    if (!refusedInsideBeginEnd())
         loadIdentity(currentMatrix());
 }
 
-void glPushMatrix(void)
+void pipelinePushMatrix(void)
 {
-    gl11Note(gl11PushMatrix);
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     int& top = gl11.projectionMode ? gl11.projectionTop : gl11.modelviewTop;
     const int depth = gl11.projectionMode ? 2 : 32;
@@ -168,10 +157,9 @@ void glPushMatrix(void)
     std::memcpy(currentMatrix(), below, sizeof(Gl11Matrix));
 }
 
-void glPopMatrix(void)
+void pipelinePopMatrix(void)
 {
-    gl11Note(gl11PopMatrix);
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     int& top = gl11.projectionMode ? gl11.projectionTop : gl11.modelviewTop;
     if (top == 0) {
@@ -187,26 +175,23 @@ static void translate(float x, float y, float z)
     multiply(m);
 }
 
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+void pipelineTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
-    gl11Note(gl11Translatef, {x, y, z});
-    if (inModelPhase())
+    if (!refusedInsideBeginEnd())
         translate(x, y, z);
 }
 
-void glScalef(GLfloat x, GLfloat y, GLfloat z)
+void pipelineScalef(GLfloat x, GLfloat y, GLfloat z)
 {
-    gl11Note(gl11Scalef, {x, y, z});
     const Gl11Matrix m = {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1};
-    if (inModelPhase())
+    if (!refusedInsideBeginEnd())
         multiply(m);
 }
 
 // The axis is normalised first, as GL does; a zero axis turns nothing.
-void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+void pipelineRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
-    gl11Note(gl11Rotatef, {angle, x, y, z});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     const double length = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
     if (length == 0)
@@ -224,10 +209,9 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 
 // An empty extent or a near or far plane not in front of the eye is refused
 // with GL_INVALID_VALUE and the matrix is left as it was.
-void glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar)
+void pipelineFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar)
 {
-    gl11Note(gl11Frustum, {left, right, bottom, top, zNear, zFar});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     if (zNear <= 0 || zFar <= 0 || left == right || bottom == top || zNear == zFar) {
         gl11Error(GL_INVALID_VALUE);
@@ -243,12 +227,11 @@ void glFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLd
 }
 
 // The eye looks down -z with the up vector's part across the view as +y.
-void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ,
+void pipelineLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ,
                GLdouble centerX, GLdouble centerY, GLdouble centerZ,
                GLdouble upX, GLdouble upY, GLdouble upZ)
 {
-    gl11Note(gl11LookAt, {eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     double f[3] = {centerX - eyeX, centerY - eyeY, centerZ - eyeZ};
     const double fLength = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
@@ -273,10 +256,9 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ,
 }
 
 // The position is taken to eye space by the model-view matrix current now.
-void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
+void pipelineLightfv(GLenum light, GLenum pname, const GLfloat* params)
 {
-    gl11Note(gl11Lightfv, {double(light), double(pname), params[0], params[1], params[2], params[3]});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     if (light != GL_LIGHT0 || (pname != GL_DIFFUSE && pname != GL_POSITION)) {
         gl11Error(GL_INVALID_ENUM);
@@ -288,10 +270,9 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
         transform(modelview(), params, gl11.lightPosition);
 }
 
-void glLightModelfv(GLenum pname, const GLfloat* params)
+void pipelineLightModelfv(GLenum pname, const GLfloat* params)
 {
-    gl11Note(gl11LightModelfv, {double(pname), params[0], params[1], params[2], params[3]});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     if (pname != GL_LIGHT_MODEL_AMBIENT) {
         gl11Error(GL_INVALID_ENUM);
@@ -302,10 +283,9 @@ void glLightModelfv(GLenum pname, const GLfloat* params)
 
 // Ambient and diffuse of both faces follow the current colour, which is also
 // GL's initial choice, so this is the only one there is to accept.
-void glColorMaterial(GLenum face, GLenum mode)
+void pipelineColorMaterial(GLenum face, GLenum mode)
 {
-    gl11Note(gl11ColorMaterial, {double(face), double(mode)});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     if (face != GL_FRONT_AND_BACK || mode != GL_AMBIENT_AND_DIFFUSE)
         gl11Error(GL_INVALID_ENUM);
@@ -314,10 +294,9 @@ void glColorMaterial(GLenum face, GLenum mode)
 // The plane is taken to eye space by the inverse of the model-view matrix
 // current now: eye plane = plane x M^-1. The model-view matrix here only ever
 // holds turns, moves, scales and the camera, so M^-1 is the affine inverse.
-void glClipPlane(GLenum plane, const GLdouble* equation)
+void pipelineClipPlane(GLenum plane, const GLdouble* equation)
 {
-    gl11Note(gl11ClipPlane, {double(plane), equation[0], equation[1], equation[2], equation[3]});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     if (plane != GL_CLIP_PLANE0) {
         gl11Error(GL_INVALID_ENUM);
@@ -357,137 +336,124 @@ static void setCapability(GLenum cap, bool on)
         gl11FlushBatch();
         rasterEnable(cap, on);
         if (cap == GL_DEPTH_TEST)
-            gl11.raster.depthTest = on;
+            gl11.drawing.depthTest = on;
         else if (cap == GL_STENCIL_TEST)
-            gl11.raster.stencilTest = on;
+            gl11.drawing.stencilTest = on;
         else if (cap == GL_CULL_FACE)
-            gl11.raster.cullFace = on;
+            gl11.drawing.cullFace = on;
         else if (cap == GL_BLEND)
-            gl11.raster.blend = on;
+            gl11.drawing.blend = on;
     }
 }
 
-void glEnable(GLenum cap)
+void pipelineEnable(GLenum cap)
 {
-    gl11Note(gl11Enable, {double(cap)});
-    if (inModelPhase())
+    if (!refusedInsideBeginEnd())
         setCapability(cap, true);
 }
 
-void glDisable(GLenum cap)
+void pipelineDisable(GLenum cap)
 {
-    gl11Note(gl11Disable, {double(cap)});
-    if (inModelPhase())
+    if (!refusedInsideBeginEnd())
         setCapability(cap, false);
 }
 
-void glClear(GLbitfield mask)
+void pipelineClear(GLbitfield mask)
 {
-    gl11Note(gl11Clear, {double(mask)});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     if (!gl11.batch.empty())
         gl11FlushBatch();
     gl11.pendingClear |= mask;
 }
 
-void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+void pipelineViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
-    gl11Note(gl11Viewport, {double(x), double(y), double(width), double(height)});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     gl11FlushBatch();
     rasterViewport(x, y, width, height);
     const int viewport[4] = {x, y, width, height};
-    std::memcpy(gl11.raster.viewport, viewport, sizeof(viewport));
+    std::memcpy(gl11.drawing.viewport, viewport, sizeof(viewport));
 }
 
-void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+void pipelineClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
-    gl11Note(gl11ClearColor, {red, green, blue, alpha});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     gl11FlushBatch();
     rasterClearColor(red, green, blue, alpha);
     const float colour[4] = {red, green, blue, alpha};
-    std::memcpy(gl11.raster.clearColour, colour, sizeof(colour));
+    std::memcpy(gl11.drawing.clearColour, colour, sizeof(colour));
 }
 
-void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha)
+void pipelineColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha)
 {
-    gl11Note(gl11ColorMask, {double(red), double(green), double(blue), double(alpha)});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     gl11FlushBatch();
     const bool mask[4] = {red != GL_FALSE, green != GL_FALSE, blue != GL_FALSE, alpha != GL_FALSE};
     rasterColorMask(mask[0], mask[1], mask[2], mask[3]);
-    std::memcpy(gl11.raster.colourMask, mask, sizeof(mask));
+    std::memcpy(gl11.drawing.colourMask, mask, sizeof(mask));
 }
 
-void glStencilFunc(GLenum func, GLint ref, GLuint mask)
+void pipelineStencilFunc(GLenum func, GLint ref, GLuint mask)
 {
-    gl11Note(gl11StencilFunc, {double(func), double(ref), double(mask)});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     gl11FlushBatch();
     rasterStencilFunc(func, ref, mask);
-    gl11.raster.stencilFunc = func;
-    gl11.raster.stencilRef = ref;
-    gl11.raster.stencilMask = mask;
+    gl11.drawing.stencilFunc = func;
+    gl11.drawing.stencilRef = ref;
+    gl11.drawing.stencilMask = mask;
 }
 
-void glStencilOp(GLenum fail, GLenum zfail, GLenum zpass)
+void pipelineStencilOp(GLenum fail, GLenum zfail, GLenum zpass)
 {
-    gl11Note(gl11StencilOp, {double(fail), double(zfail), double(zpass)});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     gl11FlushBatch();
     rasterStencilOp(fail, zfail, zpass);
     const unsigned ops[3] = {fail, zfail, zpass};
-    std::memcpy(gl11.raster.stencilOp, ops, sizeof(ops));
+    std::memcpy(gl11.drawing.stencilOp, ops, sizeof(ops));
 }
 
-void glBlendFunc(GLenum sfactor, GLenum dfactor)
+void pipelineBlendFunc(GLenum sfactor, GLenum dfactor)
 {
-    gl11Note(gl11BlendFunc, {double(sfactor), double(dfactor)});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     gl11FlushBatch();
     rasterBlendFunc(sfactor, dfactor);
-    gl11.raster.blendFactors[0] = sfactor;
-    gl11.raster.blendFactors[1] = dfactor;
+    gl11.drawing.blendFactors[0] = sfactor;
+    gl11.drawing.blendFactors[1] = dfactor;
 }
 
 // Issues what is batched and no more: the browser hands the commands over
 // when the page yields, so WebGL's own flush() would only cost the GPU
 // process a round trip a frame.
-void glFlush(void)
+void pipelineFlush(void)
 {
-    gl11Note(gl11Flush);
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     gl11FlushBatch();
 }
 
-void glGetIntegerv(GLenum pname, GLint* params)
+void pipelineGetIntegerv(GLenum pname, GLint* params)
 {
-    gl11Note(gl11GetIntegerv, {double(pname)});
     rasterGetIntegerv(pname, params);
 }
 
-GLenum glGetError(void)
+GLenum pipelineGetError(void)
 {
-    gl11Note(gl11GetError);
     gl11FlushBatch();  // a draw still batched may be the one in error
     const unsigned ours = gl11.error;
     gl11.error = GL_NO_ERROR;
     return ours != GL_NO_ERROR ? ours : rasterError();
 }
 
-void glBegin(GLenum mode)
+void pipelineBegin(GLenum mode)
 {
-    gl11Note(gl11Begin, {double(mode)});
-    if (!inModelPhase())
+    if (refusedInsideBeginEnd())
         return;
     if (mode != GL_QUADS) {
         gl11Error(GL_INVALID_ENUM);
@@ -498,9 +464,8 @@ void glBegin(GLenum mode)
 }
 
 // Vertices left over after the last whole quad are dropped.
-void glEnd(void)
+void pipelineEnd(void)
 {
-    gl11Note(gl11End);
     if (!gl11.inBegin) {
         gl11Error(GL_INVALID_OPERATION);
         return;
@@ -519,30 +484,26 @@ static void setColour(float red, float green, float blue, float alpha)
     }
 }
 
-void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+void pipelineColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
-    gl11Note(gl11Color4f, {red, green, blue, alpha});
     setColour(red, green, blue, alpha);
 }
 
-void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
+void pipelineColor3f(GLfloat red, GLfloat green, GLfloat blue)
 {
-    gl11Note(gl11Color3f, {red, green, blue});
     setColour(red, green, blue, 1);
 }
 
-void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
+void pipelineNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
 {
-    gl11Note(gl11Normal3f, {nx, ny, nz});
     gl11.normal[0] = nx;
     gl11.normal[1] = ny;
     gl11.normal[2] = nz;
 }
 
 // A quad v0 v1 v2 v3 becomes the triangles v0 v1 v2 and v0 v2 v3.
-void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+void pipelineVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
-    gl11Note(gl11Vertex3f, {x, y, z});
     if (!gl11.inBegin)
         return;
     gl11.quad.push_back(gl11Vertex(x, y, z));
@@ -554,8 +515,6 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     gl11.batch.insert(gl11.batch.end(), triangles, triangles + 6);
     gl11.quad.clear();
 }
-
-}  // extern "C"
 
 static float clamp01(double v)
 {
@@ -605,10 +564,16 @@ Gl11Vertex gl11Vertex(float x, float y, float z)
     return out;
 }
 
+Gl11State gl11Snapshot()
+{
+    gl11FlushBatch();
+    return gl11;
+}
+
 void gl11Restore(const Gl11State& state)
 {
     gl11 = state;
-    const Gl11State::Raster& r = state.raster;
+    const Gl11State::Drawing& r = state.drawing;
     rasterEnable(GL_DEPTH_TEST, r.depthTest);
     rasterEnable(GL_STENCIL_TEST, r.stencilTest);
     rasterEnable(GL_CULL_FACE, r.cullFace);

@@ -1,62 +1,13 @@
 #pragma once
 
 // The fixed-function half of the subset, kept free of any browser header so
-// that it builds and is tested natively: matrix stacks, lighting, clip plane 0
-// and quad assembly run here, per vertex on the CPU; the raster half (WebGL,
-// or a test's stand-in) only fills the triangles it is handed.
+// that it builds and is tested natively: GL state, matrix stacks, lighting,
+// clip plane 0 and quad assembly run here, per vertex on the CPU; the raster
+// layer (WebGL, or a test's stand-in) only fills the triangles it is handed.
 
-#include "rasteriser.h"
-
-#include <vector>
-
-// Column-major, as OpenGL stores matrices.
-typedef float Gl11Matrix[16];
-
-struct Gl11State {
-    // GL 1.1 asks for at least 32 model-view and 2 projection entries.
-    Gl11Matrix modelview[32];
-    Gl11Matrix projection[2];
-    int modelviewTop = 0;
-    int projectionTop = 0;
-    bool projectionMode = false;  // the matrix mode; model-view when false
-
-    float colour[4] = {1, 1, 1, 1};
-    float normal[3] = {0, 0, 1};
-
-    bool lighting = false;
-    bool light0 = false;
-    bool colourMaterial = false;
-    float materialAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
-    float materialDiffuse[4] = {0.8f, 0.8f, 0.8f, 1};
-    float modelAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
-    float lightDiffuse[4] = {1, 1, 1, 1};
-    float lightPosition[4] = {0, 0, 1, 0};  // in eye space, as given
-
-    bool clipPlane = false;
-    double clipEquation[4] = {0, 0, 0, 0};  // in eye space, as given
-
-    // The raster state as last handed to the rasteriser, in GL's numbers:
-    // the panel shows it and puts it back after a replay, and a restored
-    // context gets it again. GL's other capabilities are not kept.
-    struct Raster {
-        bool depthTest = false, stencilTest = false, cullFace = false, blend = false;
-        bool colourMask[4] = {true, true, true, true};
-        unsigned stencilFunc = 0x0207;  // GL_ALWAYS
-        int stencilRef = 0;
-        unsigned stencilMask = ~0u;
-        unsigned stencilOp[3] = {0x1E00, 0x1E00, 0x1E00};  // GL_KEEP
-        unsigned blendFactors[2] = {1, 0};                       // GL_ONE, GL_ZERO
-        float clearColour[4] = {0, 0, 0, 0};
-        int viewport[4] = {0, 0, 0, 0};  // none given yet: the canvas's
-    } raster;
-
-    bool inBegin = false;
-    std::vector<Gl11Vertex> quad;    // the vertices of the quad under way
-    std::vector<Gl11Vertex> batch;   // triangles not yet handed to the rasteriser
-    bool batchClipped = false;       // made, in part, with clip plane 0 on
-    unsigned pendingClear = 0;       // buffers to clear before the batch is drawn
-    unsigned error = 0;
-};
+#include "calls.h"
+#include "raster.h"
+#include "state.h"
 
 extern Gl11State gl11;
 
@@ -66,8 +17,10 @@ void gl11Reset();
 // What glVertex3f computes for a vertex under the current state.
 Gl11Vertex gl11Vertex(float x, float y, float z);
 
-// Makes `state` the current one, the rasteriser's part included.
-void gl11Restore(const Gl11State& state);
-
-// Hands the pending clear and the batched triangles to the rasteriser.
+// Hands the pending clear and the batched triangles to the raster layer.
 void gl11FlushBatch();
+
+// Each call of calls.h, as its entry point hands it on.
+#define GL11_PIPELINE(id, ret, fn, kinds, params, args) ret pipeline##id params;
+GL11_CALLS(GL11_PIPELINE)
+#undef GL11_PIPELINE

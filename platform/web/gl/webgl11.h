@@ -1,6 +1,7 @@
 #pragma once
 
-// The subset's calls for the browser backend.
+// The subset's calls for the browser backend, and for drawing elsewhere than
+// the canvas.
 
 // Made right after the WebGL context is current: builds the shader and the
 // vertex buffer the subset draws with. False when the context cannot give
@@ -14,9 +15,13 @@ void gl11DrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int b
 // The context was lost: nothing is drawn until it is restored.
 void gl11ContextLost();
 // It is back, empty: builds again what the subset holds on it and sets every
-// raster state the program had set. False when it cannot.
+// state the program had set. False when it cannot.
 bool gl11ContextRestored();
 
 // SwapBuffers: draws what is still batched, as Windows flushes before it
-// swaps, and ends the frame for the page's panel.
+// swaps; the tap sees it first.
 void gl11Present();
+
+// From now on drawn into a framebuffer `factor` times the drawing buffer's
+// size, which the program's viewport follows; 1 for the canvas again.
+void gl11DrawScale(double factor);

@@ -1,13 +1,13 @@
-// The page's "How it is made" panel, made of what the GL subset keeps of
-// each frame while the panel is open: the buffers at the end of each of the
+// The page's "How it is made" panel, made of what record.cpp keeps of each
+// frame through the GL subset's tap while the panel is open: the buffers at the end of each of the
 // mirror's four passes, and a frozen frame's calls with the buffers after
 // any of them. The page's side is panel.js; nothing here runs while the
 // panel is closed.
-#include "gl/passes.h"
-#include "gl/pictures.h"
-#include "gl/record.h"
-
-#include <GL/gl.h>
+#include "captions.h"
+#include "passes.h"
+#include "pictures.h"
+#include "record.h"
+#include "text.h"
 
 #include <emscripten.h>
 #include <emscripten/html5_webgl.h>
@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+// Live, the pictures follow the frames; freezing, the next frame drawn is
+// kept; frozen, the pictures show that frame.
+enum class Showing { live, freezing, frozen };
+
 static struct {
-    bool freezing = false;
-    bool held = false;          // the pictures show the frozen frame
+    Showing showing = Showing::live;
     Gl11Frame frozen;
     std::vector<int> lineEnds;  // the last call of each listed line
     int passWidth = 0, callWidth = 0;  // device pixels the pictures are shown at
@@ -70,47 +73,6 @@ EM_JS(void, showText, (const char* id, const char* text), {
 // tab, the call.
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
-// What a pass writes, tests, blends and cuts, as its state says.
-static std::string caption(const Gl11State& s)
-{
-    const Gl11State::Raster& r = s.raster;
-    const bool colour = r.colourMask[0] || r.colourMask[1] || r.colourMask[2] || r.colourMask[3];
-    const bool marks = r.stencilTest && r.stencilOp[2] == GL_REPLACE;
-    std::string writes = colour ? "colour" : "";
-    if (r.depthTest)
-        writes += writes.empty() ? "depth" : ", depth";
-    if (marks)
-        writes += (writes.empty() ? "stencil " : ", stencil ") + std::to_string(r.stencilRef);
-    std::string tests = r.depthTest ? "depth" : "";
-    if (r.stencilTest && r.stencilFunc != GL_ALWAYS)
-        tests += (tests.empty() ? "stencil " : ", stencil ") + gl11EnumText(r.stencilFunc).substr(3) + " " +
-                 std::to_string(r.stencilRef);
-    std::string cuts = r.cullFace ? "back faces" : "";
-    if (s.clipPlane)
-        cuts += cuts.empty() ? "below clip plane 0" : ", below clip plane 0";
-    return "writes " + (writes.empty() ? "nothing" : writes) + "; tests " + (tests.empty() ? "nothing" : tests) +
-           "; blends " + (r.blend ? "at source alpha" : "nothing") + "; cuts " + (cuts.empty() ? "nothing" : cuts);
-}
-
-// The state that matters to the mirror, after a call.
-static std::string stateText(const Gl11State& s)
-{
-    const Gl11State::Raster& r = s.raster;
-    std::string mask;
-    for (int k = 0; k < 4; k++)
-        mask += r.colourMask[k] ? "RGBA"[k] : '-';
-    const auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
-    std::string text = "colour mask " + mask + " · depth test " + onOff(r.depthTest) + " · stencil test " +
-                       onOff(r.stencilTest) + ", " + gl11EnumText(r.stencilFunc) + " " + std::to_string(r.stencilRef) +
-                       " mask " + std::to_string(r.stencilMask) + ", ops " + gl11EnumText(r.stencilOp[0]) + " " +
-                       gl11EnumText(r.stencilOp[1]) + " " + gl11EnumText(r.stencilOp[2]) + " · blending " +
-                       onOff(r.blend);
-    if (r.blend)
-        text += " " + gl11EnumText(r.blendFactors[0]) + " " + gl11EnumText(r.blendFactors[1]);
-    text += " · culling " + onOff(r.cullFace) + " · clip plane 0 " + onOff(s.clipPlane);
-    return text;
-}
-
 // The last glEnd at or before `call`: the pass's last drawing, whose state
 // it drew with; the buffers stay as they are from there to its end.
 static int lastDraw(const Gl11Frame& frame, int call)
@@ -123,7 +85,7 @@ static int lastDraw(const Gl11Frame& frame, int call)
 
 static void passSeen(int stop, const Gl11State& state)
 {
-    showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), caption(state).c_str());
+    showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), passCaption(state).c_str());
 }
 
 static void passesRead(int pictures, int width, int height)
@@ -134,7 +96,7 @@ static void passesRead(int pictures, int width, int height)
 static void listCalls(const Gl11Frame& frame)
 {
     int ends[4];
-    const bool passes = gl11PassEnds(frame, ends);
+    const bool passes = passEnds(frame, ends);
     std::string lines;
     panel.lineEnds.clear();
     const std::vector<Gl11Call>& calls = frame.calls;
@@ -143,7 +105,7 @@ static void listCalls(const Gl11Frame& frame)
         if (passes)
             for (pass = 1; pass < 4 && i >= ends[pass - 1]; pass++) {
             }
-        std::string text = gl11Text(calls[size_t(i)]);
+        std::string text = callText(calls[size_t(i)]);
         // A run of pairs with nothing between them is one line.
         if (calls[size_t(i)].name == gl11Begin) {
             int pairs = 0, last = i;
@@ -163,37 +125,36 @@ static void listCalls(const Gl11Frame& frame)
 }
 
 // The last frame's pictures, which the GPU has finished by now.
-static void frameBegun()
+static void readLastPictures()
 {
-    gl11ReadPictures(passesRead);
+    readPictures(passesRead);
 }
 
 static void frameDrawn(const Gl11Frame& frame)
 {
-    if (panel.held)
+    if (panel.showing == Showing::frozen)
         return;
-    if (panel.freezing) {
-        panel.freezing = false;
-        panel.held = true;
+    if (panel.showing == Showing::freezing) {
+        panel.showing = Showing::frozen;
         panel.frozen = frame;
         listCalls(frame);
     }
     int ends[4];
-    if (!gl11PassEnds(frame, ends))
+    if (!passEnds(frame, ends))
         return;
     int stops[4];
     for (int k = 0; k < 4; k++)
         stops[k] = lastDraw(frame, ends[k]);
-    const unsigned buffers[4] = {gl11Stencil, gl11Colour, gl11Colour, gl11Colour};
-    gl11Pictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen);
+    const unsigned buffers[4] = {pictureStencil, pictureColour, pictureColour, pictureColour};
+    drawPictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen);
     // The frozen frame's are shown at once: the inspector's take their place.
-    if (panel.held)
-        gl11ReadPictures(passesRead);
+    if (panel.showing == Showing::frozen)
+        readPictures(passesRead);
 }
 
 static void callSeen(int, const Gl11State& state)
 {
-    showText("tessavorAfterState", stateText(state).c_str());
+    showText("tessavorAfterState", stateLine(state).c_str());
 }
 
 static void callRead(int pictures, int width, int height)
@@ -206,8 +167,7 @@ extern "C" {
 // The frozen frame let go: the pictures follow the frames again.
 EMSCRIPTEN_KEEPALIVE void panelLive()
 {
-    panel.freezing = false;
-    panel.held = false;
+    panel.showing = Showing::live;
 }
 
 // The panel opened or closed.
@@ -215,11 +175,11 @@ EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
 {
     if (!on) {
         panelLive();
-        gl11ReadPictures(passesRead);
+        readPictures(passesRead);
     }
-    gl11Watch(on != 0);
-    gl11FrameDone = on ? frameDrawn : nullptr;
-    gl11FrameBegun = on ? frameBegun : nullptr;
+    recordFrames(on != 0);
+    frameDone = on ? frameDrawn : nullptr;
+    frameBegun = on ? readLastPictures : nullptr;
 }
 
 // The pictures are drawn at the size they are shown at: as many pixels wide
@@ -234,7 +194,7 @@ EMSCRIPTEN_KEEPALIVE void panelSize(int passWidth, int callWidth)
 // until the panel goes live again.
 EMSCRIPTEN_KEEPALIVE void panelFreeze()
 {
-    panel.freezing = true;
+    panel.showing = Showing::freezing;
 }
 
 // The buffers and state after a listed line of the frozen frame.
@@ -243,9 +203,9 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
     if (line < 0 || line >= int(panel.lineEnds.size()))
         return;
     const int stop = panel.lineEnds[size_t(line)];
-    const unsigned both = gl11Colour | gl11Stencil;
-    if (gl11Pictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen))
-        gl11ReadPictures(callRead);
+    const unsigned both = pictureColour | pictureStencil;
+    if (drawPictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen))
+        readPictures(callRead);
 }
 
 }  // extern "C"

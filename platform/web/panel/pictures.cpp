@@ -5,8 +5,10 @@
 // is not 0. Each picture is copied into an atlas, read back in one piece.
 #include "pictures.h"
 
-#include "rasteriser.h"
+#include "replay.h"
+#include "webgl11.h"
 
+#include <GL/gl.h>
 #include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>
 
@@ -97,29 +99,35 @@ static bool makeTarget(int width, int height)
     return complete;
 }
 
-// Draws the mark into the second framebuffer, which is left bound.
+// Draws the mark into the second framebuffer, which is left bound, with the
+// subset's own calls over the program's viewport, which is what the frame
+// covered; the state is put back after.
 static void drawMark()
 {
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.mark);
-    rasterEnable(GL_DEPTH_TEST, false);
-    rasterEnable(GL_BLEND, false);
-    rasterEnable(GL_CULL_FACE, false);
-    rasterColorMask(true, true, true, true);
-    emscripten_glViewport(0, 0, target.width, target.height);
-    rasterClearColor(0, 0, 0, 1);
-    rasterEnable(GL_STENCIL_TEST, false);
-    rasterClear(GL_COLOR_BUFFER_BIT);
-    rasterEnable(GL_STENCIL_TEST, true);
-    rasterStencilFunc(GL_NOTEQUAL, 0, 0xff);
-    rasterStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    Gl11Vertex quad[6];
-    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-    for (int k = 0; k < 6; k++)
-        quad[k] = {{corners[k][0], corners[k][1], 0, 1}, {1, 1, 1, 1}, 1};
-    rasterDraw(quad, 6, false);
+    for (GLenum cap : {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_LIGHTING, GL_CLIP_PLANE0, GL_STENCIL_TEST})
+        glDisable(cap);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_NOTEQUAL, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glVertex3f(-1, -1, 0);
+    glVertex3f(1, -1, 0);
+    glVertex3f(1, 1, 0);
+    glVertex3f(-1, 1, 0);
+    glEnd();
+    glFlush();
 }
 
-bool gl11Pictures(const Gl11Frame& frame, int width, int height, const int* stops, const unsigned* buffers, int count,
+bool drawPictures(const Gl11Frame& frame, int width, int height, const int* stops, const unsigned* buffers, int count,
                   void (*seen)(int stop, const Gl11State& state))
 {
     int bufferWidth = 0, bufferHeight = 0;
@@ -128,39 +136,40 @@ bool gl11Pictures(const Gl11Frame& frame, int width, int height, const int* stop
     height = height < bufferHeight ? height : bufferHeight;
     int pictures = 0;
     for (int stop = 0; stop < count; stop++)
-        pictures += (buffers[stop] & gl11Colour ? 1 : 0) + (buffers[stop] & gl11Stencil ? 1 : 0);
+        pictures += (buffers[stop] & pictureColour ? 1 : 0) + (buffers[stop] & pictureStencil ? 1 : 0);
     if (width <= 0 || height <= 0 || !makeTarget(width, height) || !makeAtlas(pictures * width, height))
         return false;
 
-    gl11FlushBatch();
-    const Gl11State live = gl11;
+    const bool calling = panelCalling;
+    panelCalling = true;
+    const Gl11State live = gl11Snapshot();
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.frame);
-    rasterShrink(double(width) / bufferWidth);
+    gl11DrawScale(double(width) / bufferWidth);
     gl11Restore(frame.start);
     int next = 0, slot = 0;
     for (int stop = 0; stop < count; stop++) {
         for (; next <= stops[stop] && next < int(frame.calls.size()); next++)
-            gl11Replay(frame.calls[size_t(next)]);
-        gl11FlushBatch();
-        seen(stop, gl11);
-        if (buffers[stop] & gl11Colour)
+            replayCall(frame.calls[size_t(next)]);
+        const Gl11State here = gl11Snapshot();
+        seen(stop, here);
+        if (buffers[stop] & pictureColour)
             keep(slot++);
-        if (buffers[stop] & gl11Stencil) {
+        if (buffers[stop] & pictureStencil) {
             drawMark();
             keep(slot++);
             emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.frame);
-            const Gl11State here = gl11;
             gl11Restore(here);
         }
     }
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    rasterShrink(1);
+    gl11DrawScale(1);
     gl11Restore(live);
+    panelCalling = calling;
     target.pictures = pictures;
     return true;
 }
 
-bool gl11ReadPictures(void (*read)(int pictures, int width, int height))
+bool readPictures(void (*read)(int pictures, int width, int height))
 {
     // A context lost and restored since has no atlas any more.
     if (target.pictures == 0 || !emscripten_glIsFramebuffer(target.atlas))

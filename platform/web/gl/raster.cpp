@@ -1,20 +1,19 @@
-// The raster half of the subset over WebGL 1: the triangles the pipeline has
+// The raster layer over WebGL 1: the triangles the pipeline has
 // lit and transformed are drawn by a shader that only passes them through;
 // what was made with clip plane 0 on goes through a second one that also
 // drops fragments on the plane's far side. Keeping the discard out of every
 // other draw lets the rasteriser test depth before it shades.
-#include "pipeline.h"
-#include "rasteriser.h"
-#include "webgl11.h"
+#include "raster.h"
 
 #include <webgl/webgl1.h>
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
-// What the raster half holds on WebGL, and the program's viewport, which a
-// new drawing buffer maps again. The rest of the raster state a restored
-// context gets again is the pipeline's (gl11Restore).
+// What the layer holds on WebGL, and every state it was handed, which a
+// restored context gets again and a new drawing buffer maps again (the
+// viewport). It starts as a new context is.
 static struct {
     GLuint clipping = 0;
     GLuint plain = 0;
@@ -23,11 +22,22 @@ static struct {
     bool started = false;
     bool lost = false;
 
+    bool enabled[4] = {false, false, false, false};  // in the order of `capabilities`
+    bool colourMask[4] = {true, true, true, true};
+    GLenum stencilFunc = GL_ALWAYS;
+    GLint stencilRef = 0;
+    GLuint stencilMask = ~0u;
+    GLenum stencilOp[3] = {GL_KEEP, GL_KEEP, GL_KEEP};
+    GLenum blendFactors[2] = {GL_ONE, GL_ZERO};
+    float clearColour[4] = {0, 0, 0, 0};
+
     int viewport[4] = {0, 0, 0, 0};
     bool viewportSet = false;
     double scaleX = 1, scaleY = 1;  // drawing-buffer pixels a client pixel
     double shrink = 1;              // the framebuffer drawn into, against the drawing buffer
-} raster;
+} webgl;
+
+static const GLenum capabilities[4] = {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_BLEND};
 
 static GLuint compile(GLenum type, const char* const* parts, GLsizei count)
 {
@@ -58,8 +68,14 @@ static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fr
 }
 
 // The shaders and the vertex buffer, on a new context or a restored one.
+// What an old context left pending (an extension's call, the browser's
+// tools) is read away first, so that the check at the end is of this work;
+// GL keeps one flag an error kind, and a lost context may answer each read.
 static bool build()
 {
+    for (int k = 0; k < 8 && emscripten_glGetError() != GL_NO_ERROR; k++) {
+    }
+
     static const char* vertexSource =
         "attribute vec4 position;\n"
         "attribute vec4 colour;\n"
@@ -89,17 +105,17 @@ static bool build()
         "}\n";
 
     const GLuint vertexShader = compile(GL_VERTEX_SHADER, &vertexSource, 1);
-    raster.clipping = link(vertexShader, fragmentHead, clippingBody);
-    raster.plain = link(vertexShader, fragmentHead, plainBody);
-    if (raster.clipping == 0 || raster.plain == 0)
+    webgl.clipping = link(vertexShader, fragmentHead, clippingBody);
+    webgl.plain = link(vertexShader, fragmentHead, plainBody);
+    if (webgl.clipping == 0 || webgl.plain == 0)
         return false;
-    raster.current = raster.plain;
-    emscripten_glUseProgram(raster.current);
+    webgl.current = webgl.plain;
+    emscripten_glUseProgram(webgl.current);
 
-    emscripten_glGenBuffers(1, &raster.buffer);
-    if (raster.buffer == 0)
+    emscripten_glGenBuffers(1, &webgl.buffer);
+    if (webgl.buffer == 0)
         return false;
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, raster.buffer);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
     const GLsizei stride = sizeof(Gl11Vertex);
     emscripten_glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, position));
     emscripten_glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, colour));
@@ -112,66 +128,74 @@ static bool build()
 
 static void applyViewport()
 {
-    const int* v = raster.viewport;
-    const double sx = raster.scaleX * raster.shrink, sy = raster.scaleY * raster.shrink;
+    const int* v = webgl.viewport;
+    const double sx = webgl.scaleX * webgl.shrink, sy = webgl.scaleY * webgl.shrink;
     emscripten_glViewport(GLint(std::lround(v[0] * sx)), GLint(std::lround(v[1] * sy)),
                           GLsizei(std::lround(v[2] * sx)), GLsizei(std::lround(v[3] * sy)));
 }
 
-bool gl11Start()
+bool rasterStart()
 {
-    raster.started = build();
-    gl11Reset();
-    return raster.started;
+    return webgl.started = build();
 }
 
-void gl11DrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int bufferHeight)
+void rasterDrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int bufferHeight)
 {
-    raster.scaleX = double(bufferWidth) / clientWidth;
-    raster.scaleY = double(bufferHeight) / clientHeight;
-    if (raster.started && !raster.lost && raster.viewportSet)
+    webgl.scaleX = double(bufferWidth) / clientWidth;
+    webgl.scaleY = double(bufferHeight) / clientHeight;
+    if (webgl.started && !webgl.lost && webgl.viewportSet)
         applyViewport();
 }
 
 // A lost context keeps nothing; until it is back, nothing is drawn and the
-// state the program sets is only noted.
-void gl11ContextLost()
+// state handed is only kept.
+void rasterLost()
 {
-    raster.lost = true;
+    webgl.lost = true;
 }
 
-bool gl11ContextRestored()
+bool rasterRestored()
 {
-    raster.lost = false;
-    raster.started = build();
-    if (raster.started) {
-        if (raster.viewportSet)
-            applyViewport();
-        gl11Restore(gl11);
-    }
-    return raster.started;
+    webgl.lost = false;
+    if (!(webgl.started = build()))
+        return false;
+    for (int k = 0; k < 4; k++)
+        rasterEnable(capabilities[k], webgl.enabled[k]);
+    const bool* m = webgl.colourMask;
+    emscripten_glColorMask(m[0], m[1], m[2], m[3]);
+    emscripten_glStencilFunc(webgl.stencilFunc, webgl.stencilRef, webgl.stencilMask);
+    emscripten_glStencilOp(webgl.stencilOp[0], webgl.stencilOp[1], webgl.stencilOp[2]);
+    emscripten_glBlendFunc(webgl.blendFactors[0], webgl.blendFactors[1]);
+    const float* c = webgl.clearColour;
+    emscripten_glClearColor(c[0], c[1], c[2], c[3]);
+    if (webgl.viewportSet)
+        applyViewport();
+    return true;
 }
 
 void rasterClear(unsigned mask)
 {
-    if (!raster.lost)
+    if (!webgl.lost)
         emscripten_glClear(mask);
 }
 
 void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
 {
-    if (raster.lost)
+    if (webgl.lost)
         return;
-    const GLuint program = clipped ? raster.clipping : raster.plain;
-    if (program != raster.current)
-        emscripten_glUseProgram(raster.current = program);
+    const GLuint program = clipped ? webgl.clipping : webgl.plain;
+    if (program != webgl.current)
+        emscripten_glUseProgram(webgl.current = program);
     emscripten_glBufferData(GL_ARRAY_BUFFER, count * sizeof(Gl11Vertex), vertices, GL_STREAM_DRAW);
     emscripten_glDrawArrays(GL_TRIANGLES, 0, count);
 }
 
 void rasterEnable(unsigned cap, bool on)
 {
-    if (raster.lost)
+    for (int k = 0; k < 4; k++)
+        if (capabilities[k] == cap)
+            webgl.enabled[k] = on;
+    if (webgl.lost)
         return;
     if (on)
         emscripten_glEnable(cap);
@@ -181,8 +205,8 @@ void rasterEnable(unsigned cap, bool on)
 
 void rasterShrink(double factor)
 {
-    raster.shrink = factor;
-    if (raster.viewportSet && !raster.lost)
+    webgl.shrink = factor;
+    if (webgl.viewportSet && !webgl.lost)
         applyViewport();
 }
 
@@ -190,49 +214,60 @@ void rasterShrink(double factor)
 // more (a high-density screen, a zoomed page).
 void rasterViewport(int x, int y, int width, int height)
 {
-    raster.viewport[0] = x;
-    raster.viewport[1] = y;
-    raster.viewport[2] = width;
-    raster.viewport[3] = height;
-    raster.viewportSet = true;
-    if (!raster.lost)
+    webgl.viewport[0] = x;
+    webgl.viewport[1] = y;
+    webgl.viewport[2] = width;
+    webgl.viewport[3] = height;
+    webgl.viewportSet = true;
+    if (!webgl.lost)
         applyViewport();
 }
 
 void rasterClearColor(float red, float green, float blue, float alpha)
 {
-    if (!raster.lost)
+    const float colour[4] = {red, green, blue, alpha};
+    std::memcpy(webgl.clearColour, colour, sizeof(colour));
+    if (!webgl.lost)
         emscripten_glClearColor(red, green, blue, alpha);
 }
 
 void rasterColorMask(bool red, bool green, bool blue, bool alpha)
 {
-    if (!raster.lost)
+    const bool mask[4] = {red, green, blue, alpha};
+    std::memcpy(webgl.colourMask, mask, sizeof(mask));
+    if (!webgl.lost)
         emscripten_glColorMask(red, green, blue, alpha);
 }
 
 void rasterStencilFunc(unsigned func, int ref, unsigned mask)
 {
-    if (!raster.lost)
+    webgl.stencilFunc = func;
+    webgl.stencilRef = ref;
+    webgl.stencilMask = mask;
+    if (!webgl.lost)
         emscripten_glStencilFunc(func, ref, mask);
 }
 
 void rasterStencilOp(unsigned fail, unsigned zfail, unsigned zpass)
 {
-    if (!raster.lost)
+    const GLenum ops[3] = {fail, zfail, zpass};
+    std::memcpy(webgl.stencilOp, ops, sizeof(ops));
+    if (!webgl.lost)
         emscripten_glStencilOp(fail, zfail, zpass);
 }
 
 void rasterBlendFunc(unsigned sfactor, unsigned dfactor)
 {
-    if (!raster.lost)
+    webgl.blendFactors[0] = sfactor;
+    webgl.blendFactors[1] = dfactor;
+    if (!webgl.lost)
         emscripten_glBlendFunc(sfactor, dfactor);
 }
 
 // A lost context has nothing to say.
 void rasterGetIntegerv(unsigned pname, int* params)
 {
-    if (raster.lost)
+    if (webgl.lost)
         *params = 0;
     else
         emscripten_glGetIntegerv(pname, params);
@@ -240,5 +275,5 @@ void rasterGetIntegerv(unsigned pname, int* params)
 
 unsigned rasterError()
 {
-    return raster.lost ? GL_NO_ERROR : emscripten_glGetError();
+    return webgl.lost ? GL_NO_ERROR : emscripten_glGetError();
 }

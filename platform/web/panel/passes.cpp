@@ -2,6 +2,8 @@
 // the same table when the page is built.
 #include "passes.h"
 
+#include "text.h"
+
 #include <cstring>
 
 static const char* const marks[4][5] = {
@@ -19,11 +21,11 @@ static int find(const std::vector<std::string>& texts, int from, const char* nam
     return -1;
 }
 
-bool gl11PassEnds(const Gl11Frame& frame, int ends[4])
+bool passEnds(const Gl11Frame& frame, int ends[4])
 {
     std::vector<std::string> texts;
     for (const Gl11Call& call : frame.calls)
-        texts.push_back(gl11Text(call));
+        texts.push_back(callText(call));
     int i = 0;
     for (int pass = 0; pass < 4; pass++) {
         const char* const* mark = marks[pass];
