@@ -96,7 +96,9 @@ TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
 
 TEST(PageAxe, FindsNothingInAnyFailureToStart)
 {
-    for (const web::Failing& f : web::failingVisits()) {
+    const web::Failures failures;
+    ASSERT_FALSE(failures.visits.empty()) << "expected copies of the page";
+    for (const web::Failing& f : failures.visits) {
         const web::Session session;
         ASSERT_EQ(web::openWith(f.visit), "") << f.what;
         // The page as a browser without scripts shows it; axe-core's own

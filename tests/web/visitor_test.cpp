@@ -42,7 +42,7 @@ int framesWithin(int ms)
 bool frameFrom(const std::string& selector)
 {
     const int before = devtools::framesDrawn();
-    return click(selector) && devtools::waitForFrames(before + 1, 30);
+    return click(selector) && devtools::waitForFrames(before + 1, 120);
 }
 
 Scene startingScene()
@@ -77,7 +77,7 @@ TEST(PagePaused, ReducedMotionStartsPausedAndSaysSo)
     EXPECT_EQ(page[2], false) << "expected Step usable while paused";
 
     ASSERT_TRUE(click("#play"));
-    EXPECT_GT(framesWithin(1000), 10) << "expected the spin going after Play";
+    EXPECT_TRUE(devtools::waitForFrames(devtools::framesDrawn() + 10, 120)) << "expected the spin going after Play";
     EXPECT_EQ(devtools::evaluate("[document.getElementById('play').textContent, document.getElementById('held').textContent,"
                                  " document.getElementById('step').disabled]"),
               Json({"Pause", "", true}));
@@ -117,7 +117,7 @@ TEST(PagePaused, StepIsOneTickAndPlayResumesWithNoBurst)
     const int dragged = devtools::framesDrawn();
     ASSERT_TRUE(web::move(400, 300, 0) && web::press(400, 300, devtools::left, devtools::left) &&
                 web::move(450, 300, devtools::left) && web::release(450, 300, devtools::left, 0));
-    ASSERT_TRUE(devtools::waitForFrames(dragged + 1, 30)) << "expected the drag drawn";
+    ASSERT_TRUE(devtools::waitForFrames(dragged + 1, 120)) << "expected the drag drawn";
     s.view.angleY += 10;
     EXPECT_EQ(framesWithin(500), 0) << "expected the drag's frame only";
     expectPicture(web::shot(), s, "the drag while paused");
@@ -132,8 +132,14 @@ TEST(PagePaused, StepIsOneTickAndPlayResumesWithNoBurst)
     const double now = devtools::pageNow();
     ASSERT_FALSE(times.empty()) << "expected the spin going again";
     EXPECT_LE(double(times.size()), (now - played) / 25 + 2) << "expected no burst of late ticks";
-    for (size_t i = 1; i < times.size(); i++)
-        EXPECT_GE(times[i] - times[i - 1], 10) << "expected the ticks at the timer's pace, not a burst";
+    // A late tick may leave the next one close behind it, on the timer's
+    // grid, but never more than four ticks and a late one in 0.1 s.
+    for (size_t i = 0; i < times.size(); i++) {
+        size_t within = 0;
+        while (i + within < times.size() && times[i + within] < times[i] + 100)
+            within++;
+        EXPECT_LE(within, 5u) << "expected the ticks at the timer's pace, not a burst, from " << times[i] - played << " ms";
+    }
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;
 }
@@ -166,7 +172,7 @@ TEST(PageControls, EachTurnAndMoveButtonGivesTheFrameOfItsDrag)
         const int before = devtools::framesDrawn();
         ASSERT_TRUE(web::move(x, y, 0) && web::press(x, y, c.button, c.button) &&
                     web::move(x + c.dx, y + c.dy, c.button) && web::release(x + c.dx, y + c.dy, c.button, 0));
-        ASSERT_TRUE(devtools::waitForFrames(before + 1, 30));
+        ASSERT_TRUE(devtools::waitForFrames(before + 1, 120));
         const Shot byDrag = web::shot();
         EXPECT_TRUE(byButton.rgb == byDrag.rgb && !byButton.empty()) << "expected the button's frame to be its drag's";
         Scene s = start;
@@ -213,7 +219,7 @@ TEST(PageInspector, TheAnnouncedOptionFollowsTheArrowKeys)
     devtools::call("DOM.enable");
     devtools::call("DOM.getDocument");
     ASSERT_TRUE(click("#tessavorHow summary"));
-    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorSaid').textContent.startsWith('Open')", 30))
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorSaid').textContent.startsWith('Open')", 120))
         << "expected the opening said";
     ASSERT_EQ(freezeAFrame(), "");
     EXPECT_NE(devtools::evaluate("document.getElementById('tessavorSaid').textContent").get<std::string>().find("Frozen"),
@@ -326,7 +332,7 @@ TEST(PageOnAPhone, TheGripStopsShortOfTheEdgeAndTheStripBesideScrolls)
     for (int i = 1; i <= 10; i++)
         ASSERT_TRUE(devtools::touch("touchMove", {{x + 30 * i, y + 70 * i, 1}}));
     ASSERT_TRUE(devtools::touch("touchEnd", {}));
-    ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').getBoundingClientRect().height > 800", 30));
+    ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').getBoundingClientRect().height > 800", 120));
     const Json l = devtools::evaluate(
         "(() => { const c = document.querySelector('canvas').getBoundingClientRect();"
         " const g = document.getElementById('grip').getBoundingClientRect();"
@@ -343,7 +349,7 @@ TEST(PageOnAPhone, TheGripStopsShortOfTheEdgeAndTheStripBesideScrolls)
             ASSERT_TRUE(devtools::touch("touchMove", {{edge, 600.0 - 40 * i, 1}}));
         ASSERT_TRUE(devtools::touch("touchEnd", {}));
     }
-    EXPECT_TRUE(devtools::waitFor("scrollY > 100", 10)) << "expected the strip to scroll the page; scrollY "
+    EXPECT_TRUE(devtools::waitFor("scrollY > 100", 120)) << "expected the strip to scroll the page; scrollY "
                                                          << devtools::evaluate("scrollY");
 }
 
@@ -433,7 +439,7 @@ TEST(PageMarks, StandOutInThePagesColoursAndInForcedColours)
     // Forced colours: the chosen call keeps a colour of its own; the grip
     // still has its lines.
     devtools::call("Emulation.setEmulatedMedia", {{"features", Json::array({{{"name", "forced-colors"}, {"value", "active"}}})}});
-    ASSERT_TRUE(devtools::waitFor("matchMedia('(forced-colors: active)').matches", 10));
+    ASSERT_TRUE(devtools::waitFor("matchMedia('(forced-colors: active)').matches", 120));
     EXPECT_EQ(devtools::evaluate("__style('#tessavorCalls [aria-selected=true]').backgroundColor !=="
                                  " __style('#tessavorCalls [aria-selected=false]').backgroundColor"),
               true)

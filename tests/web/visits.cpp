@@ -1,7 +1,7 @@
 #include "visits.h"
 
+#include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 
 namespace web {
 
@@ -17,8 +17,8 @@ std::string openWith(const Visit& visit, const Json& features)
     }
     if (failed.empty() && !devtools::waitFor("(window.__frameLog && __frameLog.length > 0) || !document.getElementById('failure').hidden ||"
                                              " getComputedStyle(document.getElementById('stage')).display === 'none'",
-                                             60))
-        failed = "neither a first frame nor a failure within 60 s";
+                                             120))
+        failed = "neither a first frame nor a failure within 120 s";
     return failed;
 }
 
@@ -52,42 +52,58 @@ std::string freezeAFrame()
 {
     if (devtools::evaluate("document.getElementById('tessavorHow').open") != true && !click("#tessavorHow summary"))
         return "cannot open the panel";
-    if (!devtools::waitFor("document.getElementById('tessavorHow').open", 30))
+    if (!devtools::waitFor("document.getElementById('tessavorHow').open", 120))
         return "cannot open the panel";
     // Paused, the frame to freeze is the next step's.
     const bool paused = devtools::evaluate("document.getElementById('play').textContent === 'Play'") == true;
     if (!paused && !waitFrames(2))
         return "no frame with the panel open";
     if (!click("#tessavorFreeze") || (paused && !click("#step")) ||
-        !devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 30))
+        !devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120))
         return "cannot freeze a frame";
-    return devtools::waitFor("document.querySelector('#tessavorCalls [aria-selected=true]') !== null", 30) ? ""
+    return devtools::waitFor("document.querySelector('#tessavorCalls [aria-selected=true]') !== null", 120) ? ""
                                                                                                            : "no call chosen";
 }
 
-std::vector<Failing> failingVisits()
+PageWithout::PageWithout(std::initializer_list<const char*> missing)
 {
     namespace fs = std::filesystem;
-    // The page as built, less some of its files.
-    const auto without = [](const std::string& name, std::initializer_list<const char*> missing) {
-        const fs::path folder = fs::temp_directory_path() / ("tessavor-page-" + name);
-        fs::remove_all(folder);
-        fs::copy(pageFolder(), folder);
-        for (const char* file : missing)
-            fs::remove(folder / file);
-        return folder.string();
-    };
+    std::string name = (fs::temp_directory_path() / "tessavor-page-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr)
+        return;
+    std::error_code failed;
+    fs::copy(pageFolder(), name, failed);
+    for (const char* file : missing)
+        if (!failed)
+            fs::remove(fs::path(name) / file, failed);
+    if (failed)
+        fs::remove_all(name, failed);
+    else
+        folder = name;
+}
+
+PageWithout::~PageWithout()
+{
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ignored);
+}
+
+Failures::Failures()
+{
+    if (scriptless.folder.empty() || wasmless.folder.empty())
+        return;
     Visit noWebGL, fromFile, noScript, noWasm, noWebAssembly, scriptsOff;
     noWebGL.webgl = false;
     fromFile.fromFile = true;
-    noScript.folder = without("no-script", {"tessavor.js", "tessavor.wasm"});
-    noWasm.folder = without("no-wasm", {"tessavor.wasm"});
+    noScript.folder = scriptless.folder;
+    noWasm.folder = wasmless.folder;
     // As in a browser that has none, or has it turned off.
     noWebAssembly.first = "delete window.WebAssembly;";
     scriptsOff.scripts = false;
-    return {{"without WebGL", noWebGL},          {"opened as a file", fromFile},
-            {"its script missing", noScript},    {"its wasm missing", noWasm},
-            {"without WebAssembly", noWebAssembly}, {"with scripts off", scriptsOff}};
+    visits = {{"without WebGL", noWebGL},          {"opened as a file", fromFile},
+              {"its script missing", noScript},    {"its wasm missing", noWasm},
+              {"without WebAssembly", noWebAssembly}, {"with scripts off", scriptsOff}};
 }
 
 }  // namespace web

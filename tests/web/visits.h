@@ -3,6 +3,7 @@
 // Visits of the page that more than one of its tests make: with media
 // features emulated (reduced motion, forced colours), with the panel's frame
 // frozen, and each way it can fail to start.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,26 @@ bool click(const std::string& selector);
 // on success, otherwise the step that failed.
 std::string freezeAFrame();
 
-// Each way the page cannot start: what it is, and the visit that makes it.
+// The page as built, less some of its files, in a folder of its own made
+// fresh (two suites, or two users, may run at once) and gone with it.
+struct PageWithout {
+    std::string folder;  // empty when it could not be made
+    explicit PageWithout(std::initializer_list<const char*> missing);
+    ~PageWithout();
+    PageWithout(const PageWithout&) = delete;
+    PageWithout& operator=(const PageWithout&) = delete;
+};
+
+// Each way the page cannot start: what it is, and the visit that makes it,
+// with the copies of the page those visits need for as long as they last.
 struct Failing {
     std::string what;
     Visit visit;
 };
-std::vector<Failing> failingVisits();
+struct Failures {
+    PageWithout scriptless{"tessavor.js", "tessavor.wasm"}, wasmless{"tessavor.wasm"};
+    std::vector<Failing> visits;  // empty when the copies could not be made
+    Failures();
+};
 
 }  // namespace web
