@@ -168,9 +168,11 @@ int main(int argc, char** argv)
         }
     } else if (mode == "shot" && argc > 3) {
         // What the page shows: every element's box together, from the top
-        // left; on a phone, its screen.
+        // left; on a phone, its screen. A closed panel's content keeps boxes
+        // that are not shown.
         const devtools::Json box = o.mobile ? devtools::Json{o.width, o.height} : devtools::evaluate(
             "(() => { let w = 1, h = 1; for (const e of document.body.querySelectorAll('*')) {"
+            " const shut = e.closest('details:not([open])'); if (shut && !e.closest('summary')) continue;"
             " const r = e.getBoundingClientRect(); if (r.width && r.height) {"
             " w = Math.max(w, r.right); h = Math.max(h, r.bottom); } }"
             " return [Math.ceil(w), Math.ceil(h)]; })()");

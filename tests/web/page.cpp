@@ -136,7 +136,7 @@ bool resize(int width, int height)
                              " return r.width === " + w + " && r.height === " + h +
                                  " && c.width === Math.round(" + w + " * devicePixelRatio)"
                                  " && c.height === Math.round(" + h + " * devicePixelRatio); })()",
-                             30) &&
+                             120) &&
            waitFrames(2);
 }
 

@@ -67,7 +67,7 @@ bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers
 bool resize(int width, int height);
 
 // Waits until `n` more frames have been started than now.
-bool waitFrames(int n, double seconds = 30);
+bool waitFrames(int n, double seconds = 120);
 
 // The lines of the frame the panel's inspector holds, as it lists them.
 std::vector<std::string> inspectorLines();

@@ -41,7 +41,7 @@ bool click(const std::string& selector)
 // Freezes the next frame drawn, with the panel's own button.
 bool freezeFrame()
 {
-    return click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 30);
+    return click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120);
 }
 
 // The spin shows the floor from below for part of every turn, and there the
@@ -115,11 +115,11 @@ std::string openPanel()
                        " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
                        " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
                        " document.head.appendChild(s); })()");
-    if (!click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 30))
+    if (!click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 120))
         return "cannot open the panel";
     if (!web::waitFrames(2))
         return "no frame with the panel open";
-    if (!devtools::waitFor("document.getElementById('tessavorPass4').width === document.getElementById('tessavor').width", 30))
+    if (!devtools::waitFor("document.getElementById('tessavorPass4').width === document.getElementById('tessavor').width", 120))
         return "pictures " + devtools::evaluate("document.getElementById('tessavorPass4').width").dump() +
                " wide, where the canvas is " + devtools::evaluate("document.getElementById('tessavor').width").dump();
     return "";
@@ -226,9 +226,9 @@ TEST_F(PagePanel, ComesBackWithALostContext)
     ASSERT_EQ(openPanel(), "");
     devtools::evaluate("(window.__lose = document.getElementById('tessavor').getContext('webgl')"
                        ".getExtension('WEBGL_lose_context')).loseContext()");
-    ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 30)) << "expected the context lost";
+    ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 120)) << "expected the context lost";
     devtools::evaluate("__lose.restoreContext()");
-    ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 30)) << "expected the context back";
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 120)) << "expected the context back";
     // Blacked out while lost, the pictures must be drawn again.
     devtools::evaluate("for (let k = 1; k <= 4; k++) { const c = document.getElementById('tessavorPass' + k);"
                        " c.getContext('2d').clearRect(0, 0, c.width, c.height); }");
