@@ -37,9 +37,23 @@ Visit phone(int width, int height)
 
 bool click(const std::string& selector)
 {
-    const Json r = devtools::evaluate("(() => { const e = document.querySelector(\"" + selector +
-                                      "\"); if (!e) return null; e.scrollIntoView({block: 'nearest'});"
-                                      " const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+    // Clicked where it is once it stays there: the page's layout may still
+    // be settling (the panel's pictures take their size at their first
+    // frame, which moves what lies below them), and the element must be
+    // what lies at that point. Points are the visible part's, moved by its
+    // offset should fingers have pinched the page larger.
+    devtools::evaluate("window.__clickAt = null");
+    if (!devtools::waitFor("(() => { const e = document.querySelector(\"" + selector +
+                               "\"); if (!e) return false; e.scrollIntoView({block: 'nearest'});"
+                               " const r = e.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2, v = visualViewport;"
+                               " const at = [x, y, v.offsetLeft, v.offsetTop].join();"
+                               " window.__still = window.__clickAt === at ? window.__still + 1 : 0; window.__clickAt = at;"
+                               " window.__click = [x - v.offsetLeft, y - v.offsetTop];"
+                               " const top = document.elementFromPoint(x, y);"
+                               " return __still >= 3 && !!top && (top === e || e.contains(top)); })()",
+                           10))
+        return false;
+    const Json r = devtools::evaluate("__click");
     if (!r.is_array())
         return false;
     const double x = r[0].get<double>(), y = r[1].get<double>();
