@@ -1,11 +1,14 @@
 // The page's "How it is made" panel, made of what record.cpp keeps of each
-// frame through the GL subset's tap while the panel is open: the buffers at the end of each of the
-// mirror's four passes, and a frozen frame's calls with the buffers after
+// frame through the GL subset's tap while the panel is open: the buffers at
+// the end of each of the mirror's four passes, taken from the live frame as
+// it is drawn (live.cpp), and a frozen frame's calls with the buffers after
 // any of them. The page's side is panel.js; nothing here runs while the
 // panel is closed.
 #include "captions.h"
+#include "live.h"
 #include "passes.h"
 #include "pictures.h"
+#include "pipeline.h"
 #include "record.h"
 #include "text.h"
 
@@ -23,6 +26,8 @@ static struct {
     Showing showing = Showing::live;
     Gl11Frame frozen;
     std::vector<int> lineEnds;  // the last call of each listed line
+    FrameParts parts;           // of the frame under way
+    Gl11State drawn;            // how its last triangles were drawn
     int passWidth = 0, callWidth = 0;  // device pixels the pictures are shown at
 } panel;
 
@@ -73,16 +78,6 @@ EM_JS(void, showText, (const char* id, const char* text), {
 // tab, the call.
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
-// The last glEnd at or before `call`: the pass's last drawing, whose state
-// it drew with; the buffers stay as they are from there to its end.
-static int lastDraw(const Gl11Frame& frame, int call)
-{
-    for (int i = call; i >= 0; i--)
-        if (frame.calls[size_t(i)].name == gl11End)
-            return i;
-    return call;
-}
-
 static void passSeen(int stop, const Gl11State& state)
 {
     showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), passCaption(state).c_str());
@@ -124,32 +119,45 @@ static void listCalls(const Gl11Frame& frame)
     showCalls(lines.c_str());
 }
 
-// The last frame's pictures, which the GPU has finished by now.
-static void readLastPictures()
+// At a frame's first call: the last frame's pictures, which the GPU has
+// finished by now, are shown, and this one is drawn into the page's own
+// framebuffer.
+static void frameBegins()
 {
-    readPictures(passesRead);
+    if (panel.showing != Showing::frozen)
+        liveRead(passesRead);
+    panel.parts = FrameParts{};
+    liveFrameBegun(4, panel.passWidth, shapedHeight(panel.passWidth));
+}
+
+// Each call before it is made: at the end of a pass its buffers are kept,
+// with the words for how its last triangles were drawn.
+static bool callArrives(const Gl11Call& call)
+{
+    bool ended = false;
+    framePart(panel.parts, call, ended);
+    if (call.name == gl11End) {
+        panel.drawn.drawing = gl11.drawing;
+        panel.drawn.clipPlane = gl11.clipPlane;
+    }
+    if (ended && panel.showing != Showing::frozen) {
+        const int pass = panel.parts.pass - 1;
+        passSeen(pass, panel.drawn);
+        liveKeep(pass, pass == 0);
+    }
+    return true;
 }
 
 static void frameDrawn(const Gl11Frame& frame)
 {
-    if (panel.showing == Showing::frozen)
+    livePresent();
+    if (panel.showing != Showing::freezing)
         return;
-    if (panel.showing == Showing::freezing) {
-        panel.showing = Showing::frozen;
-        panel.frozen = frame;
-        listCalls(frame);
-    }
-    int ends[4];
-    if (!passEnds(frame, ends))
-        return;
-    int stops[4];
-    for (int k = 0; k < 4; k++)
-        stops[k] = lastDraw(frame, ends[k]);
-    const unsigned buffers[4] = {pictureStencil, pictureColour, pictureColour, pictureColour};
-    drawPictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen);
-    // The frozen frame's are shown at once: the inspector's take their place.
-    if (panel.showing == Showing::frozen)
-        readPictures(passesRead);
+    // The frozen frame's pictures are shown at once and kept.
+    panel.showing = Showing::frozen;
+    panel.frozen = frame;
+    liveRead(passesRead);
+    listCalls(frame);
 }
 
 static void callSeen(int, const Gl11State& state)
@@ -173,13 +181,12 @@ EMSCRIPTEN_KEEPALIVE void panelLive()
 // The panel opened or closed.
 EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
 {
-    if (!on) {
+    if (!on)
         panelLive();
-        readPictures(passesRead);
-    }
     recordFrames(on != 0);
     frameDone = on ? frameDrawn : nullptr;
-    frameBegun = on ? readLastPictures : nullptr;
+    frameBegun = on ? frameBegins : nullptr;
+    callMet = on ? callArrives : nullptr;
 }
 
 // The pictures are drawn at the size they are shown at: as many pixels wide
