@@ -10,6 +10,7 @@
 #include "pictures.h"
 #include "pipeline.h"
 #include "record.h"
+#include "switches.h"
 #include "text.h"
 
 #include <emscripten.h>
@@ -113,6 +114,8 @@ static void listCalls(const Gl11Frame& frame)
                 text += " × " + std::to_string(pairs);
             i = last;
         }
+        if (heldBack(frame, i))
+            text += "  — left out";
         panel.lineEnds.push_back(i);
         lines += std::to_string(pass) + "\t" + text + "\n";
     }
@@ -127,6 +130,7 @@ static void frameBegins()
     if (panel.showing != Showing::frozen)
         liveRead(passesRead);
     panel.parts = FrameParts{};
+    withoutFrameBegun();
     liveFrameBegun(4, panel.passWidth, shapedHeight(panel.passWidth));
 }
 
@@ -135,7 +139,7 @@ static void frameBegins()
 static bool callArrives(const Gl11Call& call)
 {
     bool ended = false;
-    framePart(panel.parts, call, ended);
+    const FramePart part = framePart(panel.parts, call, ended);
     if (call.name == gl11End) {
         panel.drawn.drawing = gl11.drawing;
         panel.drawn.clipPlane = gl11.clipPlane;
@@ -145,7 +149,7 @@ static bool callArrives(const Gl11Call& call)
         passSeen(pass, panel.drawn);
         liveKeep(pass, pass == 0);
     }
-    return true;
+    return !withoutHolds(call, part);
 }
 
 static void frameDrawn(const Gl11Frame& frame)
@@ -178,11 +182,13 @@ EMSCRIPTEN_KEEPALIVE void panelLive()
     panel.showing = Showing::live;
 }
 
-// The panel opened or closed.
+// The panel opened or closed: closed, every switch is off.
 EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
 {
-    if (!on)
+    if (!on) {
         panelLive();
+        allWithoutOff();
+    }
     recordFrames(on != 0);
     frameDone = on ? frameDrawn : nullptr;
     frameBegun = on ? frameBegins : nullptr;
@@ -213,6 +219,29 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
     const unsigned both = pictureColour | pictureStencil;
     if (drawPictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen))
         readPictures(callRead);
+}
+
+// The "without it" switches: switch `k` on or off, or, for -1, every one
+// off. The page learns the steps from listWithout.
+EMSCRIPTEN_KEEPALIVE void panelWithout(int k, int on)
+{
+    if (k < 0)
+        allWithoutOff();
+    else
+        setWithout(k, on != 0);
+}
+
+// The steps a switch can leave out, one a line: its id, a tab, its name, a
+// tab, what goes wrong without it.
+EMSCRIPTEN_KEEPALIVE const char* panelSteps()
+{
+    static std::string lines;
+    if (lines.empty())
+        for (int k = 0; k < withoutSteps(); k++) {
+            const WithoutStep& step = withoutStep(k);
+            lines += std::string(step.id) + "\t" + step.name + "\t" + step.why + "\n";
+        }
+    return lines.c_str();
 }
 
 }  // extern "C"

@@ -116,3 +116,76 @@
   });
   list.addEventListener('keyup', function (e) { e.stopPropagation(); });
 })();
+
+// The panel's "without it" switches (index.html's block of that name), one
+// a step of the mirror, as the page was built with tools/passes/without:
+// each turned on leaves that step out of every frame the program draws; a
+// line over the canvas says so while any is on, and the button, as closing
+// the panel does, puts every step back. Nothing is kept across a reload.
+(function () {
+  var how = document.getElementById('tessavorHow'), box = document.getElementById('tessavorSteps');
+  if (!how || !box)
+    return;
+  var back = document.getElementById('tessavorAllBack'), canvas = document.getElementById('tessavor');
+  var line = document.createElement('p');
+  line.id = 'tessavorWithoutLine';
+  line.setAttribute('role', 'status');
+  line.hidden = true;
+  canvas.parentNode.appendChild(line);
+  var ready = false, steps = [];
+
+  function shown() {
+    var out = steps.filter(function (s) { return s.input.checked; });
+    line.hidden = !out.length;
+    back.disabled = !out.length;
+    line.textContent = out.length ? 'Left out: ' + out.map(function (s) { return s.name; }).join('; ') +
+                                    '. This is not the program\'s picture.' : '';
+  }
+  function make() {
+    if (steps.length || !ready)
+      return;
+    UTF8ToString(Module._panelSteps()).split('\n').forEach(function (text) {
+      if (!text)
+        return;
+      var field = text.split('\t'), k = steps.length;
+      var label = document.createElement('label'), input = document.createElement('input');
+      var why = document.createElement('span');
+      input.type = 'checkbox';
+      input.autocomplete = 'off';
+      input.id = 'tessavorWithout-' + field[0];
+      input.setAttribute('aria-describedby', input.id + '-why');
+      why.id = input.id + '-why';
+      why.className = 'why';
+      why.textContent = field[2];
+      label.append(input, ' Without ' + field[1]);
+      label.appendChild(why);
+      box.appendChild(label);
+      input.addEventListener('change', function () {
+        Module._panelWithout(k, input.checked ? 1 : 0);
+        shown();
+      });
+      steps.push({input: input, name: field[1]});
+    });
+  }
+  function allBack() {
+    steps.forEach(function (s) { s.input.checked = false; });
+    if (ready)
+      Module._panelWithout(-1, 0);
+    shown();
+  }
+  var started = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = function () {
+    if (started)
+      started();
+    ready = true;
+    if (how.open)
+      make();
+  };
+  back.addEventListener('click', allBack);
+  how.addEventListener('toggle', function () {
+    if (how.open)
+      make();
+    else
+      allBack();
+  });
+})();
