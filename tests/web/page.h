@@ -59,6 +59,9 @@ void keep(const picture::Shot& shot, const std::string& name);
 bool move(int x, int y, int held, int modifiers = 0);
 bool press(int x, int y, Button button, int held, int modifiers = 0);
 bool release(int x, int y, Button button, int held, int modifiers = 0);
+// Presses and lets go of the left button over the middle of the page's
+// element `selector`, scrolled into view first.
+bool click(const std::string& selector);
 // Touches at points of the canvas, in CSS pixels from its corner.
 bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers);
 

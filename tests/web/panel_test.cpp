@@ -25,23 +25,10 @@ picture::Shot canvasPicture(const std::string& id)
     return devtools::pngPicture(devtools::base64(text.substr(text.find(',') + 1)));
 }
 
-// Presses and lets go of the left button over the middle of the page's
-// element `selector`.
-bool click(const std::string& selector)
-{
-    const Json r = devtools::evaluate("(() => { const e = document.querySelector('" + selector +
-                                      "'); e.scrollIntoView({block: 'center'}); const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
-    if (!r.is_array())
-        return false;
-    const double x = r[0].get<double>(), y = r[1].get<double>();
-    return devtools::mouse("mouseMoved", x, y, devtools::none, 0) && devtools::mouse("mousePressed", x, y, left, left) &&
-           devtools::mouse("mouseReleased", x, y, left, 0);
-}
-
 // Freezes the next frame drawn, with the panel's own button.
 bool freezeFrame()
 {
-    return click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 30);
+    return web::click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 30);
 }
 
 // The spin shows the floor from below for part of every turn, and there the
@@ -115,7 +102,7 @@ std::string openPanel()
                        " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
                        " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
                        " document.head.appendChild(s); })()");
-    if (!click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 30))
+    if (!web::click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 30))
         return "cannot open the panel";
     if (!web::waitFrames(2))
         return "no frame with the panel open";
@@ -174,7 +161,7 @@ TEST_F(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanva
     }
     EXPECT_TRUE(everyPassShownWithinATurn()) << "expected a frame within a turn with every pass showing something";
     // Closed again, it stops at once.
-    ASSERT_TRUE(click("#tessavorHow summary"));
+    ASSERT_TRUE(web::click("#tessavorHow summary"));
     ASSERT_TRUE(web::waitFrames(2));
     const Json closed = devtools::evaluate("__panelCalls");
     ASSERT_TRUE(web::waitFrames(20));
@@ -202,7 +189,7 @@ TEST_F(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthG
     const std::vector<int> ends = lastOfEachPass();
     ASSERT_EQ(ends.size(), 4u) << "expected the calls grouped into the four passes";
 
-    ASSERT_TRUE(click("#tessavorCalls li[role=option]")) << "expected the call list to take the focus";
+    ASSERT_TRUE(web::click("#tessavorCalls li[role=option]")) << "expected the call list to take the focus";
     std::vector<picture::Shot> first;
     for (int k = 0; k < 4; k++) {
         ASSERT_TRUE(stepTo(ends[size_t(k)])) << "pass " << k + 1;
