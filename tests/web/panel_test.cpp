@@ -61,13 +61,15 @@ bool same(const picture::Shot& a, const picture::Shot& b)
     return !a.empty() && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
 
-// The list's lines, as the page numbers them, that end each pass.
+// The list's lines, as the page numbers them, that end each of the four
+// passes, which follow the set-up.
 std::vector<int> lastOfEachPass()
 {
     const Json r = devtools::evaluate(
         "(() => { const last = []; let pass = -1;"
         " for (const li of document.querySelectorAll('#tessavorCalls li')) {"
-        "   if (li.className === 'pass') { pass++; continue; } last[pass] = +li.dataset.line; }"
+        "   if (li.className === 'pass') { pass = +li.dataset.pass; continue; }"
+        "   if (pass >= 1 && pass <= 4) last[pass - 1] = +li.dataset.line; }"
         " return last; })()");
     std::vector<int> lines;
     if (r.is_array())

@@ -157,8 +157,9 @@ TEST_F(PageWithout, TheLineOverTheCanvasTheButtonAndClosingPutEveryStepBack)
             EXPECT_TRUE(c.rfind("glEnable(GL_BLEND)", 0) == 0 || c.rfind("glEnable(GL_CLIP_PLANE0)", 0) == 0) << c;
         }
     EXPECT_EQ(marked, 2) << "expected the two calls left out marked in the inspector";
-    EXPECT_EQ(devtools::evaluate("document.querySelectorAll('#tessavorCalls li.pass').length"), 4)
-        << "expected the frame's passes still found";
+    EXPECT_EQ(devtools::evaluate("[...document.querySelectorAll('#tessavorCalls li.pass')].map(h => +h.dataset.pass)"),
+              Json::array({0, 1, 2, 3, 4, 5}))
+        << "expected the frame's set-up, its four passes still found, and what follows";
     ASSERT_TRUE(web::click("#tessavorFreeze"));
 
     ASSERT_TRUE(web::click("#tessavorAllBack") && web::waitFrames(3));

@@ -29,6 +29,8 @@ static struct {
     std::vector<int> lineEnds;  // the last call of each listed line
     FrameParts parts;           // of the frame under way
     Gl11State drawn;            // how its last triangles were drawn
+    bool stencilCleared = false;  // by the frame so far
+    bool markEmpty = false;       // its mark culled away, seen from below
     int passWidth = 0, callWidth = 0;  // device pixels the pictures are shown at
 } panel;
 
@@ -79,9 +81,22 @@ EM_JS(void, showText, (const char* id, const char* text), {
 // tab, the call.
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
-static void passSeen(int stop, const Gl11State& state)
+// Pass `pass` (from 0) drew with `state`: its caption, and, for the mark
+// and the image, why they are empty when the floor, seen from below, was
+// culled away while marking and the stencil was cleared.
+static void passSeen(int pass, const Gl11State& state)
 {
-    showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), passCaption(state).c_str());
+    const Gl11State::Drawing& d = state.drawing;
+    const bool empty = panel.markEmpty && (pass == 0 || (pass == 1 && d.stencilTest && d.stencilFunc == GL_EQUAL));
+    const std::string caption = passCaption(state) + (empty ? ". " + fromBelowCaption(pass + 1) : "");
+    showText(("tessavorPass" + std::to_string(pass + 1) + "State").c_str(), caption.c_str());
+}
+
+// Whether the eye is under the plane y = 0 of the model-view's space, as it
+// is under the floor when the floor is drawn; the matrix turns and moves.
+static bool eyeBelow(const Gl11Matrix& m)
+{
+    return -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]) < 0;
 }
 
 static void passesRead(int pictures, int width, int height)
@@ -96,11 +111,11 @@ static void listCalls(const Gl11Frame& frame)
     std::string lines;
     panel.lineEnds.clear();
     const std::vector<Gl11Call>& calls = frame.calls;
+    FrameParts parts;
     for (int i = 0; i < int(calls.size()); i++) {
-        int pass = 0;
-        if (passes)
-            for (pass = 1; pass < 4 && i >= ends[pass - 1]; pass++) {
-            }
+        // The part of the frame, 6 for all of a frame without the passes.
+        bool ended = false;
+        const int pass = passes ? int(framePart(parts, calls[size_t(i)], ended)) : 6;
         std::string text = callText(calls[size_t(i)]);
         // A run of pairs with nothing between them is one line.
         if (calls[size_t(i)].name == gl11Begin) {
@@ -130,6 +145,7 @@ static void frameBegins()
     if (panel.showing != Showing::frozen)
         liveRead(passesRead);
     panel.parts = FrameParts{};
+    panel.stencilCleared = panel.markEmpty = false;
     withoutFrameBegun();
     liveFrameBegun(4, panel.passWidth, shapedHeight(panel.passWidth));
 }
@@ -140,16 +156,21 @@ static bool callArrives(const Gl11Call& call)
 {
     bool ended = false;
     const FramePart part = framePart(panel.parts, call, ended);
+    const bool made = !withoutHolds(call, part);
+    if (call.name == gl11Clear && made && (unsigned(call.args[0]) & GL_STENCIL_BUFFER_BIT))
+        panel.stencilCleared = true;
     if (call.name == gl11End) {
         panel.drawn.drawing = gl11.drawing;
         panel.drawn.clipPlane = gl11.clipPlane;
+        if (part == partStencil)
+            panel.markEmpty = panel.stencilCleared && gl11.drawing.cullFace && eyeBelow(gl11.modelview[gl11.modelviewTop]);
     }
     if (ended && panel.showing != Showing::frozen) {
         const int pass = panel.parts.pass - 1;
         passSeen(pass, panel.drawn);
         liveKeep(pass, pass == 0);
     }
-    return !withoutHolds(call, part);
+    return made;
 }
 
 static void frameDrawn(const Gl11Frame& frame)
@@ -164,9 +185,19 @@ static void frameDrawn(const Gl11Frame& frame)
     listCalls(frame);
 }
 
-static void callSeen(int, const Gl11State& state)
+// The state before the chosen line's calls and after them.
+static Gl11State before;
+static bool drawnYet;
+
+static void callSeen(int stop, const Gl11State& state)
 {
-    showText("tessavorAfterState", stateLine(state).c_str());
+    if (stop == 0) {
+        before = state;
+        return;
+    }
+    const std::string text = changeLine(before, state) + " Now: " + stateLine(before, state) + "." +
+                             (drawnYet ? "" : " " + nothingDrawnYet());
+    showText("tessavorAfterState", text.c_str());
 }
 
 static void callRead(int pictures, int width, int height)
@@ -215,9 +246,16 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
 {
     if (line < 0 || line >= int(panel.lineEnds.size()))
         return;
-    const int stop = panel.lineEnds[size_t(line)];
-    const unsigned both = pictureColour | pictureStencil;
-    if (drawPictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen))
+    const Gl11Frame& frame = panel.frozen;
+    const int stops[2] = {line > 0 ? panel.lineEnds[size_t(line - 1)] : -1, panel.lineEnds[size_t(line)]};
+    drawnYet = false;
+    for (int i = 0; i <= stops[1]; i++) {
+        const Gl11Name name = frame.calls[size_t(i)].name;
+        if ((name == gl11Clear || name == gl11End) && !heldBack(frame, i))
+            drawnYet = true;
+    }
+    const unsigned buffers[2] = {0, pictureColour | pictureStencil};
+    if (drawPictures(frame, panel.callWidth, shapedHeight(panel.callWidth), stops, buffers, 2, callSeen))
         readPictures(callRead);
 }
 

@@ -66,7 +66,14 @@
     Module._panelChoose(row);
   }
 
-  var names = ['The frame', '1 Stencil mark', '2 Mirrored cube', '3 Real cube', '4 Floor blended'];
+  // The frame's parts, as the page numbers them: the set-up, the four
+  // passes, what follows, and a frame not drawn in the passes.
+  var names = ['Set-up: the picture cleared, the camera placed, the scene turned',
+               '1 Stencil mark: where the floor is seen, marked in the stencil, so that the image shows only there',
+               '2 Mirrored cube: the cube turned upside down under the floor, inside the mark',
+               '3 Real cube: the cube itself, over the image',
+               '4 Floor blended: the floor laid over the image, see-through, as a mirror\'s glass',
+               'Shown: the finished frame goes to the screen', 'The frame'];
   window.tessavorPanel = {
     // One line a call: its pass's number, a tab, the call.
     list: function (text) {
@@ -81,6 +88,7 @@
         if (pass !== group) {
           var heading = document.createElement('li');
           heading.className = 'pass';
+          heading.dataset.pass = pass;
           heading.textContent = names[pass];
           list.appendChild(heading);
           group = pass;

@@ -40,6 +40,11 @@ bool drawPictures(const Gl11Frame& frame, int width, int height, const int* stop
     panelCalling = true;
     const Gl11State live = gl11Snapshot();
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.frame);
+    // Until the frame clears them, its buffers show as empty, not as what
+    // the last frame drawn again here left; the state is set again below.
+    emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    emscripten_glClearColor(0, 0, 0, 1);
+    emscripten_glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     gl11DrawScale(double(width) / bufferWidth);
     gl11Restore(frame.start);
     int next = 0, slot = 0;
