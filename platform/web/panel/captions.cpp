@@ -122,5 +122,6 @@ std::string changeLine(const Gl11State& before, const Gl11State& after)
 
 std::string nothingDrawnYet()
 {
-    return "Nothing of this frame is cleared or drawn yet: the pictures still hold the frame before.";
+    return "Nothing of this frame is cleared or drawn yet: on the screen the buffers still hold the frame before; "
+           "here they show empty.";
 }
