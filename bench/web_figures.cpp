@@ -13,6 +13,8 @@
 // chromium, as the tests' driver picks). PHONE=WIDTHxHEIGHT@RATIO opens the
 // page on a phone's viewport of that many CSS pixels, with touch.
 // PANEL=1 measures the cadence with the page's "How it is made" open.
+// BROWSER_FLAGS adds switches to the browser's command line (a start-up
+// trace: --trace-startup=... --trace-startup-format=json ...).
 #include <unistd.h>
 
 #include <chrono>
@@ -88,6 +90,10 @@ int main(int argc, char** argv)
     devtools::BrowserOptions o;
     const char* b = std::getenv("BROWSER");
     o.executable = b && *b ? b : devtools::findBrowser();
+    // BROWSER_FLAGS: more switches, split at spaces (a start-up trace, say).
+    std::istringstream flags(std::getenv("BROWSER_FLAGS") ? std::getenv("BROWSER_FLAGS") : "");
+    for (std::string flag; flags >> flag;)
+        o.flags.push_back(flag);
     const char* phone = std::getenv("PHONE");
     if (phone && *phone) {
         if (std::sscanf(phone, "%dx%d@%lf", &o.width, &o.height, &o.ratio) != 3)
@@ -100,6 +106,11 @@ int main(int argc, char** argv)
     } else if (mode == "shot") {
         // Tall enough for the whole page under an 800 x 600 canvas.
         o.height = 1000;
+    } else if (mode == "cadence") {
+        // Tall enough for the 800 x 600 canvas and, below it, the open
+        // panel's pictures, both on screen as a visitor reading the panel
+        // sees them; the closed page and the bare page get the same.
+        o.height = 1100;
     }
     std::string error = devtools::startBrowser(o);
     if (!error.empty() || !devtools::navigate(url, &error))
@@ -128,9 +139,15 @@ int main(int argc, char** argv)
         const double seconds = std::atof(argv[3]);
         // PANEL=1: with "How it is made" open, its four pictures drawn each frame.
         const char* panel = std::getenv("PANEL");
-        if (panel && *panel == '1' &&
-            devtools::evaluate("(() => { const d = document.getElementById('tessavorHow'); d.open = true; return d.open; })()") != true)
-            return fail("the page has no panel to open");
+        if (panel && *panel == '1') {
+            if (devtools::evaluate("(() => { const d = document.getElementById('tessavorHow'); d.open = true; return d.open; })()") != true)
+                return fail("the page has no panel to open");
+            // Composited as a visitor sees them, not below the fold.
+            if (!devtools::waitFor("(() => { const p = document.getElementById('tessavorPass4').getBoundingClientRect(),"
+                                   " c = document.getElementById('tessavor').getBoundingClientRect();"
+                                   " return c.top >= 0 && p.height > 0 && p.bottom <= innerHeight; })()", 10))
+                return fail("the canvas and the panel's pictures are not both on screen");
+        }
         // Past the start-up, then the measured stretch.
         devtools::waitFor("performance.now() > " + std::to_string(devtools::frameTimes().at(0) + 2000), 30);
         const int from = devtools::framesDrawn();
@@ -155,9 +172,11 @@ int main(int argc, char** argv)
         }
     } else if (mode == "shot" && argc > 3) {
         // What the page shows: every element's box together, from the top
-        // left; on a phone, its screen.
+        // left; on a phone, its screen. A closed panel's content keeps boxes
+        // that are not shown.
         const devtools::Json box = o.mobile ? devtools::Json{o.width, o.height} : devtools::evaluate(
             "(() => { let w = 1, h = 1; for (const e of document.body.querySelectorAll('*')) {"
+            " const shut = e.closest('details:not([open])'); if (shut && !e.closest('summary')) continue;"
             " const r = e.getBoundingClientRect(); if (r.width && r.height) {"
             " w = Math.max(w, r.right); h = Math.max(h, r.bottom); } }"
             " return [Math.ceil(w), Math.ceil(h)]; })()");

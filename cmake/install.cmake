@@ -77,7 +77,13 @@ install(CODE [[
 ]])
 configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake.in uninstall.cmake @ONLY)
 
-# The package's dependencies are those of the binary, read by dpkg-shlibdeps.
+# The package's dependencies are those of the binary, read by dpkg-shlibdeps,
+# after the GL loaders SDL opens at run time, which no binary links: GLX's
+# on X, EGL's on Wayland. What draws through them is recommended, not
+# required: Mesa's GLX and EGL libraries and its drivers, llvmpipe among
+# them, where another vendor's libraries may draw instead.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libglx-mesa0, libegl-mesa0, libgl1-mesa-dri")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -11,9 +11,17 @@ if(CPACK_GENERATOR STREQUAL "DEB")
       list(APPEND missing ${tool})
     endif()
   endforeach()
-  # Short enough for CMake to print on one line.
+  # A package left from an earlier run would be the one a wildcard installs.
+  # The line is short enough for CMake to print on one line inside the frame
+  # it puts round every error of a script.
   list(LENGTH missing count)
   list(JOIN missing " and " missing)
+  if(count GREATER 0)
+    file(GLOB stale "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}_*.deb")
+    if(stale)
+      file(REMOVE ${stale})
+    endif()
+  endif()
   if(count EQUAL 1)
     message(FATAL_ERROR "cpack: needs ${missing} (scripts/setup package installs it)")
   elseif(count GREATER 1)

@@ -1,13 +1,45 @@
 // Which window system the program opens, and why it could not.
 #include "sdl_backend.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 static std::string variable(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+static std::string chosenDriver()
+{
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return chosen ? chosen : "";
+}
+
+static std::string waylandDisplay()
+{
+    return variable("WAYLAND_DISPLAY").empty() ? "wayland-0" : variable("WAYLAND_DISPLAY");
+}
+
+// libwayland looks for a display named without a path in XDG_RUNTIME_DIR,
+// and says on stderr itself when that is no absolute path: the program's
+// line says it first, and libwayland is not asked.
+static bool runtimeFolderFound()
+{
+    if (chosenDriver() != "wayland" || !variable("WAYLAND_SOCKET").empty() || waylandDisplay()[0] == '/')
+        return true;
+    const std::string folder = variable("XDG_RUNTIME_DIR");
+    if (!folder.empty() && folder[0] == '/')
+        return true;
+    reportError("cannot open the Wayland display %s: XDG_RUNTIME_DIR, the folder of its socket, %s",
+                waylandDisplay().c_str(), folder.empty() ? "is unset" : "is no absolute path");
+    return false;
 }
 
 // SDL 2 tries X11 first when DISPLAY is set, then Wayland; with neither it
@@ -19,7 +51,7 @@ bool chooseVideoDriver()
 {
 #ifndef __APPLE__
     if (!variable("SDL_VIDEODRIVER").empty())
-        return true;
+        return runtimeFolderFound();
     if (!variable("DISPLAY").empty()) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     } else if (!variable("WAYLAND_DISPLAY").empty()) {
@@ -29,19 +61,51 @@ bool chooseVideoDriver()
         return false;
     }
 #endif
-    return true;
+    return runtimeFolderFound();
+}
+
+// Whether anything listens at an X display name, [host]:N[.screen]: on this
+// machine its socket, abstract or in /tmp/.X11-unix, as Xlib tries them.
+// Another host's is not tried, and counts as answering.
+bool xServerAnswers(const std::string& name)
+{
+    const size_t colon = name.rfind(':');
+    if (colon == std::string::npos)
+        return false;
+    const std::string host = name.substr(0, colon);
+    if (!host.empty() && host != "unix")
+        return true;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(std::atoi(name.c_str() + colon + 1));
+    for (bool abstract : {true, false}) {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const size_t offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+        std::memcpy(address.sun_path + offset, path.c_str(), path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size());
+        const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+        close(fd);
+        if (answered)
+            return true;
+    }
+    return false;
 }
 
 // The display the chosen driver reads from the environment, for the line
 // that says it did not open. SDL reads SDL_VIDEODRIVER before the hint.
+// SDL's own words for a server that is not there are "x11 not available".
 std::string displayFailure()
 {
-    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    const std::string driver = chosen ? chosen : "";
+    const std::string driver = chosenDriver();
     if (driver == "x11" && variable("DISPLAY").empty())
         return "cannot open the X display: DISPLAY is unset";
+    if (driver == "x11" && !xServerAnswers(variable("DISPLAY")))
+        return "cannot open the X display " + variable("DISPLAY") + ": no X server answers there";
     if (driver == "x11")
-        return "cannot open the X display " + variable("DISPLAY") + ": " + SDL_GetError();
+        return "cannot open the X display " + variable("DISPLAY") + ": the server answers, but SDL could not use it: " +
+               SDL_GetError();
     if (driver == "wayland")
         return "cannot open the Wayland display " +
                (variable("WAYLAND_DISPLAY").empty() ? "wayland-0 (WAYLAND_DISPLAY is unset)"

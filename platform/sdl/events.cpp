@@ -38,6 +38,8 @@ static const struct {
     {SDL_BUTTON_LEFT, leftButton},
     {SDL_BUTTON_RIGHT, rightButton},
     {SDL_BUTTON_MIDDLE, middleButton},
+    {SDL_BUTTON_X1, xButton1},
+    {SDL_BUTTON_X2, xButton2},
 };
 
 // Shift and Ctrl as of the last key event.
@@ -101,21 +103,24 @@ static void translateWindowEvent(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         // Buttons that changed while the pointer was elsewhere (over another
         // window, or this one minimised) never reached us as events, so ask
-        // the server when the pointer returns.
-        inputButtonsHeld(serverButtons());
+        // the server when the pointer returns. X's own entry says it.
+        if (!sdlBackend.buttonsFromWindowSystem)
+            inputButtonsHeld(serverButtons());
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (!window->minimised)
+        if (!window->native->minimised)
             keepMinimumSize(sdlWindow(window));
         windowResized(window);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        window->native->minimised = true;
         drawOffscreen(window, true);
         windowMinimised(window, true);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         // Back on the window before WM_SIZE sets the pipeline up for it.
+        window->native->minimised = false;
         drawOffscreen(window, false);
         windowMinimised(window, false);
         break;
@@ -136,7 +141,11 @@ static void translateEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        translateButton(event.button);
+        if (!sdlBackend.buttonsFromWindowSystem)
+            translateButton(event.button);
+        break;
+    case SDL_SYSWMEVENT:
+        translateWindowSystemEvent(event.syswm);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -146,11 +155,10 @@ static void translateEvent(const SDL_Event& event)
         translateWindowEvent(event.window);
         break;
     case SDL_QUIT:
-        // SIGINT, SIGTERM or the last window closed: end as the close box
+        // The last window closed (SIGINT and SIGTERM are signals.cpp's, so
+        // SDL has no handler of its own for them): end as the close box
         // does. On Wayland a broken connection comes as a quit too.
-#ifdef WINSDL_WAYLAND
         checkWaylandConnection();
-#endif
         postCloseAll();
         break;
     default:
@@ -160,6 +168,7 @@ static void translateEvent(const SDL_Event& event)
 
 void backendPumpEvents()
 {
+    postCloseIfSignalled();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         translateEvent(event);

@@ -1,8 +1,14 @@
 // Pixel formats, GL contexts and presentation from SDL2.
 #include "sdl_backend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 // WINSDL_STENCIL_BITS, for tests only, replaces the stencil depth that pixel
 // formats ask for, so that a display without a stencil buffer can be played.
@@ -29,28 +35,81 @@ static void requestFormat(const PIXELFORMATDESCRIPTOR& pfd)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
+// No usable OpenGL is one line, whatever the cause: the library SDL opens
+// for the window system missing, or no driver behind it (none installed,
+// none that loads, no memory for one, the server refusing the indirect
+// context asked for instead). It names the library and what brings it and
+// Mesa's drivers on Debian.
+static bool noUsableOpenGL(const char* what, const std::string& why)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool egl = driver && std::strcmp(driver, "wayland") == 0;
+    reportError("SetPixelFormat: no usable OpenGL: %s %s (%s); install Debian's %s", egl ? "libEGL.so.1" : "libGL.so.1",
+                what, why.c_str(),
+                egl ? "libegl1, libegl-mesa0 and libgl1-mesa-dri" : "libgl1, libglx-mesa0 and libgl1-mesa-dri");
+    return false;
+}
+
+// Mesa says why it failed in lines of its own (some whatever LIBGL_DEBUG
+// asks) before the program's one: while the library loads and the format is
+// made they go nowhere, unless the user asks for them with LIBGL_DEBUG or
+// EGL_LOG_LEVEL. Answers the descriptor that keeps stderr, or -1.
+static int hideLibraryLines()
+{
+    if (std::getenv("LIBGL_DEBUG") || std::getenv("EGL_LOG_LEVEL"))
+        return -1;
+    std::fflush(stderr);
+    const int kept = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (kept >= 0 && nowhere >= 0)
+        dup2(nowhere, 2);
+    if (nowhere >= 0)
+        close(nowhere);
+    return nowhere >= 0 ? kept : -1;
+}
+
+static void showLibraryLines(int kept)
+{
+    if (kept < 0)
+        return;
+    dup2(kept, 2);
+    close(kept);
+}
+
 // SDL takes GL attributes only when it makes a window, so setting the format
 // (re)makes the still hidden window. A context made on it tells what the
-// format really has.
+// format really has. A request X refuses meanwhile is GLX's, and the
+// format's failure.
 bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, BackendFormat* format)
 {
     requestFormat(pfd);
-    if (sdlWindow(window))
+    const int hidden = hideLibraryLines();
+    watchFormatErrors();
+    const bool loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (loaded && sdlWindow(window))
         SDL_DestroyWindow(sdlWindow(window));
-    if (!makeSdlWindow(window, SDL_WINDOW_OPENGL)) {
+    const bool made = loaded && makeSdlWindow(window, SDL_WINDOW_OPENGL);
+    SDL_GLContext check = made ? SDL_GL_CreateContext(window->native->sdl) : nullptr;
+    const std::string refused = formatErrorsSeen();
+    showLibraryLines(hidden);
+    if (!loaded)
+        return noUsableOpenGL("cannot be loaded", SDL_GetError());
+    if (!made) {
         reportError("SetPixelFormat: no OpenGL window with a %d-bit depth buffer and a %d-bit stencil buffer: %s",
-                    pfd.cDepthBits, pfd.cStencilBits, SDL_GetError());
+                    pfd.cDepthBits, pfd.cStencilBits, refused.empty() ? SDL_GetError() : refused.c_str());
         return false;
     }
-    SDL_GLContext check = SDL_GL_CreateContext(window->native->sdl);
-    if (check == nullptr) {
-        reportError("SetPixelFormat: no OpenGL context on this display: %s", SDL_GetError());
-        return false;
+    if (check == nullptr || !refused.empty()) {
+        if (check)
+            SDL_GL_DeleteContext(check);
+        return noUsableOpenGL("gives no OpenGL context on this display", refused.empty() ? SDL_GetError() : refused);
     }
     int stencil = 0, depth = 0;
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_MakeCurrent(window->native->sdl, nullptr);
+    window->native->formatSet = true;
+    window->native->format = pfd;
     *format = {new BackendContext{check}, depth, std::min(stencil, stencilSetting(stencil)),
                "the display's OpenGL format"};
     return true;
@@ -70,11 +129,10 @@ static SDL_Window* drawable(HWND window)
 void drawOffscreen(HWND window, bool offscreen)
 {
     BackendWindow* native = window->native;
-    if (native == nullptr || native->sdl == nullptr || native->offscreen == offscreen ||
-        window->dc.pixelFormat == 0)
+    if (native == nullptr || native->sdl == nullptr || native->offscreen == offscreen || !native->formatSet)
         return;
     if (offscreen && native->standIn == nullptr) {
-        requestFormat(window->dc.pfd);
+        requestFormat(native->format);
         native->standIn = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (native->standIn == nullptr)
             return;
@@ -82,10 +140,10 @@ void drawOffscreen(HWND window, bool offscreen)
     SDL_Window* from = drawable(window);
     native->offscreen = offscreen;
     // A context current on the window moves with it.
-    if (core.current && SDL_GL_GetCurrentWindow() == from &&
-        SDL_GL_MakeCurrent(drawable(window), core.current->native->gl) != 0) {
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (current && SDL_GL_GetCurrentWindow() == from && SDL_GL_MakeCurrent(drawable(window), current) != 0) {
         native->offscreen = !offscreen;
-        SDL_GL_MakeCurrent(from, core.current->native->gl);
+        SDL_GL_MakeCurrent(from, current);
     }
 }
 
@@ -94,10 +152,14 @@ BackendContext* backendCreateContext(HWND window)
     // SDL makes a new context current; WGL does not.
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
+    watchFormatErrors();
     SDL_GLContext gl = SDL_GL_CreateContext(window->native->sdl);
+    const std::string refused = formatErrorsSeen();
     SDL_GL_MakeCurrent(previousWindow, previous);
-    if (gl == nullptr) {
-        reportError("wglCreateContext: %s", SDL_GetError());
+    if (gl == nullptr || !refused.empty()) {
+        if (gl)
+            SDL_GL_DeleteContext(gl);
+        reportError("wglCreateContext: %s", refused.empty() ? SDL_GetError() : refused.c_str());
         return nullptr;
     }
     return new BackendContext{gl};

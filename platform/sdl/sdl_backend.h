@@ -4,9 +4,10 @@
 //
 // Implements everything backend.h declares. Input reaches the core through
 // core.h only: SDL's events are translated (events.cpp, one table for the
-// keys and one for the buttons) and handed over as they are pumped. The
-// close box, SIGINT and SIGTERM arrive from SDL as closes. What fails is one
-// line on stderr.
+// keys and one for the buttons; on X11 the buttons come from X's own events,
+// x11_buttons.cpp) and handed over as they are pumped. The close box comes
+// from SDL as a close, SIGHUP, SIGINT and SIGTERM as closes of every window
+// (signals.cpp). What fails is one line on stderr.
 //
 // Leaves out: SDL's other subsystems, text input, touch and controllers,
 // and high-density scaling (SDL's window size is the client size).
@@ -30,9 +31,13 @@
 #include <string>
 
 struct BackendWindow {
+    HWND owner;                       // the core's window this one is made for
     SDL_Window* sdl;
     SDL_Window* standIn;              // hidden 1 x 1 window of the same format, made on the first minimise
     bool offscreen;                   // GL draws to the stand-in: the window is minimised
+    bool minimised;                   // as the last window event said
+    bool formatSet;                   // SetPixelFormat made it an OpenGL window of `format`
+    PIXELFORMATDESCRIPTOR format;
 };
 
 struct BackendContext {
@@ -42,6 +47,7 @@ struct BackendContext {
 struct SdlBackend {
     std::deque<BackendWindow> windows; // one for each window shown or given a format, kept to the end
     Uint16 keyMods = 0;               // SDL modifier state as of the last translated key event
+    bool buttonsFromWindowSystem = false; // X's own button events are taken, SDL's are not
 };
 
 extern SdlBackend sdlBackend;
@@ -58,12 +64,30 @@ void drawOffscreen(HWND window, bool offscreen);
 // no display (display.cpp). Then why SDL could not open the one chosen.
 bool chooseVideoDriver();
 std::string displayFailure();
+// Whether an X server listens at that display name.
+bool xServerAnswers(const std::string& name);
 // On Wayland, where SDL's quit may come from a broken connection or a
 // protocol error: ends the program with one line when it did
-// (wayland_faults.cpp).
+// (wayland_faults.cpp; wayland_absent.cpp where the build has no Wayland).
 void checkWaylandConnection();
+// SIGHUP, SIGINT and SIGTERM end the program as closing every window does,
+// from the start of the window system on, and SIGPIPE never ends it
+// (signals.cpp): windowsCanClose once a window exists, and each pump posts
+// the close a signal asked for.
+void takeEndingSignals();
+void windowsCanClose();
+void postCloseIfSignalled();
 // Picks llvmpipe's thread count when the user has not (rasteriser.cpp).
 void chooseRasteriserThreads();
 // Ends the program with one line on stderr when X refuses a request or the
-// connection breaks (x11_faults.cpp).
-void watchX11Connection(const char* programName);
+// connection breaks (x11_faults.cpp; x11_absent.cpp where the build has no
+// X11). Between the two calls below a refused request is not fatal: the
+// first one's words are kept and handed back, empty when there was none.
+void watchX11Connection();
+// The buttons from X's own events, not SDL's (x11_buttons.cpp): asks SDL
+// for window-system events, and translates those of the pointer's buttons
+// and its entry.
+void takeButtonsFromX11();
+void translateWindowSystemEvent(const SDL_SysWMEvent& event);
+void watchFormatErrors();
+std::string formatErrorsSeen();

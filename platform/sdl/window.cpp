@@ -11,6 +11,7 @@ SdlBackend sdlBackend;
 
 bool backendStart()
 {
+    takeEndingSignals();
     // A desktop demo stays under the compositor, and the click that focuses
     // the window is delivered too, as on Windows.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -21,11 +22,11 @@ bool backendStart()
         reportError("%s", displayFailure().c_str());
         return false;
     }
-#ifdef WINSDL_X11
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0)
-        watchX11Connection(core.programName.c_str());
-#endif
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        watchX11Connection();
+        takeButtonsFromX11();
+    }
     chooseRasteriserThreads();
     return true;
 }
@@ -58,9 +59,9 @@ SDL_Window* sdlWindowOf(HWND window)
 
 HWND windowFromSdl(Uint32 windowId)
 {
-    for (HWND w : core.windows)
-        if (w->alive && sdlWindow(w) && SDL_GetWindowID(sdlWindow(w)) == windowId)
-            return w;
+    for (const BackendWindow& native : sdlBackend.windows)
+        if (native.sdl && SDL_GetWindowID(native.sdl) == windowId)
+            return liveWindow(native.owner);
     return nullptr;
 }
 
@@ -71,10 +72,14 @@ bool makeSdlWindow(HWND window, Uint32 flags)
     if (window->native == nullptr) {
         sdlBackend.windows.push_back({});
         window->native = &sdlBackend.windows.back();
+        window->native->owner = window;
     }
     window->native->sdl = SDL_CreateWindow(window->title.c_str(), window->x, window->y, window->width,
                                            window->height, flags | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    return window->native->sdl != nullptr;
+    if (window->native->sdl == nullptr)
+        return false;
+    windowsCanClose();
+    return true;
 }
 
 bool backendShowWindow(HWND window, bool show, bool first)

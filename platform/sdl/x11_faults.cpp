@@ -5,33 +5,65 @@
 // again, so the process ends at once.
 #include <X11/Xlib.h>
 
-#include <cstdio>
+#include "sdl_backend.h"
+
 #include <cstdlib>
+#include <string>
 
-void watchX11Connection(const char* programName);
-
-static const char* program = "tessavor";
+// While a pixel format and its context are being made, a refused request is
+// the format's failure (GLX refusing what the driver asked), said by
+// SetPixelFormat; the first one is kept for its line.
+static bool makingFormat = false;
+static std::string formatError;
 
 static int onXError(Display* display, XErrorEvent* error)
 {
     char what[256] = "";
     XGetErrorText(display, error->error_code, what, sizeof what);
-    std::fprintf(stderr, "%s: the X server refused request %d.%d on resource 0x%lx: %s\n", program,
-                 error->request_code, error->minor_code, error->resourceid, what);
+    const std::string line = "the X server refused request " + std::to_string(error->request_code) + "." +
+                             std::to_string(error->minor_code) + ": " + what;
+    if (makingFormat) {
+        if (formatError.empty())
+            formatError = line;
+        return 0;
+    }
+    char resource[32];
+    std::snprintf(resource, sizeof resource, "0x%lx", error->resourceid);
+    reportError("%s on resource %s", line.c_str(), resource);
     std::_Exit(1);
 }
 
+// The server may live on and have closed only this connection, as it does
+// for another client's XKillClient (xkill) on the window: a new connection
+// tells the two apart.
 static int onXIOError(Display* display)
 {
-    std::fprintf(stderr, "%s: lost the connection to the X server %s\n", program, DisplayString(display));
+    const std::string name = DisplayString(display);
+    if (xServerAnswers(name)) {
+        reportError("another client of the X server %s killed the window (the server closed the connection)",
+                    name.c_str());
+    } else {
+        reportError("lost the connection to the X server %s", name.c_str());
+    }
     std::_Exit(1);
 }
 
 // Called once the X connection is open: SDL and Mesa put their own handlers
 // in place only for a moment and restore these.
-void watchX11Connection(const char* programName)
+void watchX11Connection()
 {
-    program = programName;
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIOError);
+}
+
+void watchFormatErrors()
+{
+    makingFormat = true;
+    formatError.clear();
+}
+
+std::string formatErrorsSeen()
+{
+    makingFormat = false;
+    return formatError;
 }

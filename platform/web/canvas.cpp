@@ -1,5 +1,5 @@
 // The page's side of the window: the canvas as the client area, the page's
-// title as the window's, the clock and the failure line.
+// title as the window's, and the failure line.
 #include "web_backend.h"
 
 #include <emscripten/emscripten.h>
@@ -14,19 +14,8 @@ WebBackend webBackend;
 // index.html names the canvas so.
 const char canvasSelector[] = "#tessavor";
 
-EM_JS(void, showFailureLine, (const char* text), {
-    var line = UTF8ToString(text);
-    console.error(line);
-    var failure = document.getElementById('failure');
-    if (failure) {
-        failure.textContent = line;
-        failure.hidden = false;
-    }
-    // Not a blank canvas, but the line in its place.
-    var client = document.getElementById('client');
-    if (client)
-        client.hidden = true;
-});
+// The page says it in its own words (index.html), and hides the canvas.
+EM_JS(void, showFailureLine, (const char* text), { Module['tessavorFail'](UTF8ToString(text)); });
 
 EM_JS(void, setPageTitle, (const char* title), { document.title = UTF8ToString(title); });
 
@@ -40,11 +29,6 @@ bool pageHasCanvas()
 {
     double width = 0, height = 0;
     return emscripten_get_element_css_size(canvasSelector, &width, &height) == EMSCRIPTEN_RESULT_SUCCESS;
-}
-
-std::uint64_t backendNow()
-{
-    return std::uint64_t(emscripten_get_now());
 }
 
 void backendShowError(const char* line)

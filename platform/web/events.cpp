@@ -57,8 +57,8 @@ static DWORD now()
     return DWORD(backendNow());
 }
 
-// DOM numbers the buttons left 0, middle 1, right 2 (and their bits in
-// `buttons` 1, 4, 2). Other buttons are not delivered.
+// DOM numbers the buttons left 0, middle 1, right 2, back 3, forward 4 (and
+// their bits in `buttons` 1, 4, 2, 8, 16). Other buttons are not delivered.
 static const struct {
     unsigned short dom, domBit;
     MouseButton button;
@@ -66,6 +66,8 @@ static const struct {
     {0, 1, leftButton},
     {2, 2, rightButton},
     {1, 4, middleButton},
+    {3, 8, xButton1},
+    {4, 16, xButton2},
 };
 
 // The callbacks run only while GetMessageA sleeps, never inside the
@@ -188,6 +190,6 @@ void backendPumpEvents()
 // only while the loop sleeps.
 bool backendWait(int timeoutMs)
 {
-    sleepUntilWoken(timeoutMs);
+    sleepUntilWoken(heldWait(timeoutMs));
     return true;
 }

@@ -2,6 +2,9 @@
 // window's client area, its events come from emscripten/html5.h, its GL
 // context is WebGL 1, and waiting yields to the browser (ASYNCIFY).
 //
+// The clock is the page's clock, which stands still while the page holds it
+// (pause.cpp).
+//
 // Implements everything backend.h declares. The browser's callbacks can run
 // only while GetMessageA sleeps, so they hand pointer, key and close events
 // straight to the core through core.h (events.cpp, one table for the buttons
@@ -56,6 +59,8 @@ bool bindCanvas(HWND window, const char* call);
 int clientPixels(double css);
 // Wakes GetMessageA's sleep once the callback that calls it has returned (events.cpp).
 extern "C" void wakeLoop(void);
+// The wait GetMessageA asks for, or none while the page holds the clock (pause.cpp).
+int heldWait(int timeoutMs);
 // Touches on the canvas, as the mouse (touch.cpp).
 void listenToTouches();
 // Reads the canvas's displayed size and makes its drawing buffer match;

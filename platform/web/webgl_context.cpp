@@ -60,6 +60,10 @@ static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext(const PIXELFORMATDESCRIPTOR& 
     a.premultipliedAlpha = false;
     a.majorVersion = 1;
     a.minorVersion = 0;
+    // The subset draws with WebGL 1 alone. Left on, every extension the
+    // browser offers is asked for as the context is made, each one a wait
+    // on the GPU process before the first frame.
+    a.enableExtensionsByDefault = false;
     return emscripten_webgl_create_context(canvasSelector, &a);
 }
 
@@ -69,6 +73,9 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, Backen
 {
     if (!bindCanvas(window, "SetPixelFormat"))
         return false;
+    // The drawing buffer is made at the size the canvas is shown, not the
+    // canvas's default 300 x 150, which would be made and then made again.
+    fitCanvas();
 
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = makeContext(pfd);
     if (gl <= 0) {

@@ -21,7 +21,7 @@
 //
 // Leaves out: MSG.pt, child windows, menus, icons and cursors other than the
 // arrow, message filters in GetMessageA, TranslateMessage's WM_CHAR, the
-// mouse wheel and the extra buttons, timer callbacks, mouse capture, and
+// mouse wheel, WM_APPCOMMAND for the extra buttons, timer callbacks, mouse capture, and
 // window styles other than the overlapped frame (every window is resizable).
 //
 // The window system itself (events, waiting, the window or canvas, GL
@@ -102,7 +102,7 @@ HWND liveWindow(HWND window);
 
 // The mouse buttons Win32 has messages for, in the core's numbering: a
 // backend maps its own numbering to these and drops the other buttons.
-enum MouseButton { leftButton, rightButton, middleButton };
+enum MouseButton { leftButton, rightButton, middleButton, xButton1, xButton2 };
 
 // What a backend may hand the core. Times are the backend's clock in
 // milliseconds. Pointer positions are client coordinates in the same pixels

@@ -13,21 +13,24 @@ static MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     return msg;
 }
 
-// Each button's message pair and key-state bit, by MouseButton.
+// Each button's message pair and key-state bit, by MouseButton. The extra
+// buttons share one pair and say which they are in wParam's high word.
 static const struct {
     UINT down, up;
-    WPARAM mk;
+    WPARAM mk, which;
 } buttonRows[] = {
-    {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
-    {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
-    {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+    {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 0},
+    {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 0},
+    {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, 0},
+    {WM_XBUTTONDOWN, WM_XBUTTONUP, MK_XBUTTON1, XBUTTON1},
+    {WM_XBUTTONDOWN, WM_XBUTTONUP, MK_XBUTTON2, XBUTTON2},
 };
 
 // The wParam of pointer messages: the buttons and Shift and Ctrl as they are now.
 static WPARAM keyState(bool shift, bool control)
 {
     WPARAM state = 0;
-    for (unsigned b = 0; b < 3; b++)
+    for (unsigned b = 0; b < sizeof buttonRows / sizeof buttonRows[0]; b++)
         if (core.buttonsHeld & (1u << b))
             state |= buttonRows[b].mk;
     if (shift)
@@ -48,12 +51,13 @@ static bool onClient(HWND window, int x, int y)
 
 // Win32 coalesces pointer moves: a move that follows a move still in the
 // queue replaces it, so a burst is one message with the newest position.
-static void queuePointer(HWND window, UINT message, int x, int y, bool shift, bool control, DWORD time)
+static void queuePointer(HWND window, UINT message, WPARAM highWord, int x, int y, bool shift, bool control,
+                         DWORD time)
 {
     window = liveWindow(window);
     if (window == nullptr || !onClient(window, x, y))
         return;
-    const MSG msg = makeMessage(window, message, keyState(shift, control), MAKELPARAM(x, y), time);
+    const MSG msg = makeMessage(window, message, keyState(shift, control) | highWord << 16, MAKELPARAM(x, y), time);
     if (message == WM_MOUSEMOVE && !core.input.empty() && core.input.back().message == WM_MOUSEMOVE &&
         core.input.back().hwnd == window)
         core.input.back() = msg;
@@ -63,7 +67,7 @@ static void queuePointer(HWND window, UINT message, int x, int y, bool shift, bo
 
 void inputPointerMove(HWND window, int x, int y, bool shift, bool control, DWORD time)
 {
-    queuePointer(window, WM_MOUSEMOVE, x, y, shift, control, time);
+    queuePointer(window, WM_MOUSEMOVE, 0, x, y, shift, control, time);
 }
 
 // The key state of a button's own message already counts the press, and no
@@ -75,7 +79,8 @@ void inputPointerButton(HWND window, MouseButton button, bool down, int x, int y
         core.buttonsHeld |= 1u << button;
     else
         core.buttonsHeld &= ~(1u << button);
-    queuePointer(window, down ? buttonRows[button].down : buttonRows[button].up, x, y, shift, control, time);
+    const auto& row = buttonRows[button];
+    queuePointer(window, down ? row.down : row.up, row.which, x, y, shift, control, time);
 }
 
 void inputButtonsHeld(unsigned held)

@@ -49,15 +49,22 @@ std::string show(const Got& g)
            std::to_string(LOWORD(g.lParam)) + " y " + std::to_string(HIWORD(g.lParam));
 }
 
+// The layer is brought up once for the process, on the display it first
+// finds, and stays on it: one server serves every test of the binary, run
+// together or one by one. Each test destroys its windows and releases what
+// it pressed.
 class MessageQueue : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { serverFailure = startServer({}); }
+    static void TearDownTestSuite() { stopServer(); }
     void SetUp() override
     {
         sent.clear();
-        ASSERT_EQ(startServer({}), "");
+        ASSERT_EQ(serverFailure, "");
     }
-    void TearDown() override { stopServer(); }
+    static std::string serverFailure;
 };
+std::string MessageQueue::serverFailure;
 
 std::vector<Got> drain(HWND window, int count)
 {
@@ -187,6 +194,7 @@ TEST_F(MessageQueue, AButtonPressedOutsideIsHeldInTheMovesThatFollow)
     expectMessages(drain(window, 1), {{WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 40), TRUE}},
                    "moved in with the left button held");
     DestroyWindow(window);
+    EXPECT_TRUE(xdotool({"mouseup", "1"}));
 }
 
 TEST_F(MessageQueue, CreationRefusedAndDefaultCloseAreSentStraightToTheProcedure)

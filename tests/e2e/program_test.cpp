@@ -8,43 +8,30 @@
 #include <string>
 
 #include "picture.h"
+#include "scenario.h"
 #include "session.h"
+
+#include <X11/Xlib.h>  // after the tests' own headers: its macros clash with their names
 
 namespace {
 
 using namespace session;
-using picture::Fit;
 using process::killProgram;
 using process::secondsSince;
 using process::sleepSeconds;
-using xsession::ServerOptions;
 using process::stderrText;
 using process::waitExit;
 using picture::Scene;
-using picture::turn;
-
-// A picture fits when every pixel away from edges shows the colour the
-// model puts there; the right view fits all of them, and a view with the
-// cube moved by half its size already misses a few in a hundred.
-const double fits = 0.995;
-
-// 0.5 degrees every 25 ms at most: ticks can come late, never early. One
-// tick and the fit's own precision are the slack.
-double mostSpin(double seconds) { return 20 * seconds + 1; }
+using scenario::Look;
+using scenario::mostSpin;
+using xsession::ServerOptions;
 
 std::string lines(const std::string& text) { return "stderr was:\n" + text; }
 
-std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+// The test's own clock, in seconds, as looks count time.
+double onClock(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 
-// A picture, when it was taken, a time before which its frame was not yet
-// shown, and the turn that fits it.
-struct Look {
-    Shot shot;
-    Clock::time_point taken, shownAfter;
-    Fit fit;
-};
-
-class Scenario : public ::testing::Test {
+class DesktopScenario : public scenario::Scenario {
 protected:
     Desktop desktop = Desktop::X11;
     Program program;
@@ -74,58 +61,16 @@ protected:
             << "expected frames drawn in the window within 30 s; " << lines(stderrText(program));
     }
 
-    Scene initialScene() const
-    {
-        return picture::startingScene(client.width, client.height);
-    }
+    int clientWidth() const override { return client.width; }
+    int clientHeight() const override { return client.height; }
 
-    // The picture once whatever the test did has reached the program and
-    // been drawn.
-    void take(Look& l, const char* what)
+    void take(Look& l, const std::string& what) override
     {
-        l.shot = session::nextFrames(client.window, 2, 30, &client, &l.shownAfter);
-        l.taken = Clock::now();
+        Clock::time_point shownAfter;
+        l.shot = session::nextFrames(client.window, 2, 30, &client, &shownAfter);
+        l.from = onClock(shownAfter);
+        l.to = onClock(Clock::now());
         ASSERT_FALSE(l.shot.empty()) << what << ": expected new frames in the window within 30 s";
-    }
-
-    // Whether `l` shows `s` at some turn; the turn is kept in `l`.
-    void expectScene(Look& l, const Scene& s, const char* what)
-    {
-        l.fit = picture::fitSpin(l.shot, s);
-        const double agreement = l.fit.verdict.agreement();
-        if (agreement >= fits)
-            return;
-        ADD_FAILURE() << what << ": expected the picture of " << picture::describe(s) << " at some turn; best turn "
-                      << l.fit.angleY << " fits " << agreement << " of " << l.fit.verdict.checked << " pixels"
-                      << l.fit.verdict.examples << "\npicture: " << picture::saveFailure(l.shot, testName());
-    }
-
-    void look(Look& l, const Scene& s, const char* what)
-    {
-        ASSERT_NO_FATAL_FAILURE(take(l, what));
-        expectScene(l, s, what);
-    }
-
-    // The scene the input should have left behind fits `l` clearly better
-    // than `wrong`, the scene without that input's effect. A small move of
-    // the cube changes only a few per cent of the window, less at some turns.
-    void expectWorseFit(const Look& l, const Scene& wrong, const char* what)
-    {
-        const double right = l.fit.verdict.agreement();
-        const double other = picture::fitSpin(l.shot, wrong).verdict.agreement();
-        EXPECT_LT(other, right - 0.01) << what << ": expected a clearly worse fit than " << right << ", got "
-                                       << other;
-    }
-
-    // Between two looks the scene turned by `extra` beyond the spin, which
-    // adds at most what the time between their frames allows.
-    void expectTurn(const Look& before, const Look& after, double extra, const char* what)
-    {
-        const double seconds = std::chrono::duration<double>(after.taken - before.shownAfter).count();
-        const double turned = turn(before.fit.angleY, after.fit.angleY, extra - 0.6, extra + mostSpin(seconds));
-        EXPECT_GE(turned, extra - 0.6) << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY;
-        EXPECT_LE(turned, extra + mostSpin(seconds))
-            << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY << " in " << seconds << " s";
     }
 
     void expectCleanExit(double seconds, const char* how)
@@ -180,13 +125,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(drag({button}, path.fromX, path.fromY, path.toX, path.toY));
         ASSERT_NO_FATAL_FAILURE(look(after, expected, what));
         expectTurn(before, after, extra, what);
-        expectWorseFit(after, initialScene(), (std::string(what) + ", the scene before it").c_str());
+        expectWorseFit(after, initialScene(), std::string(what) + ", the scene before it");
     }
 };
 
 // The scenarios on each desktop; one that cannot be had here is left out
 // with the reason.
-class Tessavor : public Scenario, public ::testing::WithParamInterface<Desktop> {
+class Tessavor : public DesktopScenario, public ::testing::WithParamInterface<Desktop> {
 protected:
     void SetUp() override
     {
@@ -198,7 +143,7 @@ protected:
 };
 
 // Minimising and the frame's extents, which only X gives.
-class TessavorOnX : public Scenario {};
+class TessavorOnX : public DesktopScenario {};
 
 TEST_P(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
 {
@@ -218,13 +163,13 @@ TEST_P(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
     ASSERT_NO_FATAL_FAILURE(look(first, initialScene(), "first picture"));
     // It starts at a turn of 30 and only spins on from there.
     Look start;
-    start.taken = start.shownAfter = launched;
+    start.from = start.to = onClock(launched);
     start.fit.angleY = 30;
     expectTurn(start, first, 0, "since the start");
 
     ASSERT_NO_FATAL_FAILURE(look(later, initialScene(), "a moment later"));
     EXPECT_NE(first.shot.rgb, later.shot.rgb) << "expected the picture to change from tick to tick";
-    EXPECT_GT(turn(first.fit.angleY, later.fit.angleY), 0.4) << "expected the spin to go on";
+    EXPECT_GT(turned(first, later), 0.4) << "expected the spin to go on";
     expectTurn(first, later, 0, "between the pictures");
 
     closeAndExpectCleanExit();
@@ -233,10 +178,7 @@ TEST_P(Tessavor, ShowsTheMirroredSceneSpinningAndEndsWhenClosed)
 TEST_P(Tessavor, LeftDragTurnsAndTiltsTheScene)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
-    Scene tilted = initialScene();
-    tilted.view.angleX = 40;
-    ASSERT_NO_FATAL_FAILURE(expectDrag("1", {600, 300, 300, 350}, tilted, -60, "left drag"));
+    ASSERT_NO_FATAL_FAILURE(expectDrag("1", {600, 300, 300, 350}, tiltedScene(), -60, "left drag"));
 }
 
 // Nothing captures the pointer: a drag that leaves the window stops where it
@@ -264,11 +206,7 @@ TEST_P(Tessavor, APointerOutsideTheWindowIsNotSeen)
 TEST_P(Tessavor, RightDragMovesTheSceneWithThePointer)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    // 60 pixels right and 40 down: the scene follows by 1.2 and 0.8.
-    Scene moved = initialScene();
-    moved.view.sceneOffsetX = -0.2 + 1.2;
-    moved.view.sceneOffsetY = -0.8;
-    ASSERT_NO_FATAL_FAILURE(expectDrag("3", {300, 250, 360, 290}, moved, 0, "right drag"));
+    ASSERT_NO_FATAL_FAILURE(expectDrag("3", {300, 250, 360, 290}, movedScene(), 0, "right drag"));
 
     // Alt+F4 with no window manager: the program's own default handling.
     ASSERT_TRUE(input({"key", "alt+F4"}));
@@ -286,6 +224,11 @@ TEST_P(Tessavor, DragsWithBothButtonsOrAModifierChangeNothing)
     ASSERT_NO_FATAL_FAILURE(drag({"1", "3"}, 600, 300, 300, 350));
     ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350, "shift"));
     ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350, "ctrl"));
+    // With an extra button held too (X's 8 and 9; the tests' Wayland input has none).
+    if (desktop == Desktop::X11) {
+        ASSERT_NO_FATAL_FAILURE(drag({"1", "8"}, 600, 300, 300, 350));
+        ASSERT_NO_FATAL_FAILURE(drag({"9", "1"}, 600, 300, 300, 350));
+    }
 
     ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "after the drags"));
     expectTurn(before, after, 0, "ignored drags");
@@ -309,13 +252,13 @@ TEST_P(Tessavor, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
     // is found from the picture, at turns the time since allows.
     ASSERT_TRUE(input({"keydown", "Left", "sleep", "1", "keyup", "Left"}));
     ASSERT_NO_FATAL_FAILURE(take(held, "after holding Left"));
-    const double seconds = std::chrono::duration<double>(held.taken - after.shownAfter).count();
+    const double since = held.to - after.from;
     int steps = 0;
     double best = 0;
     for (int n = 1; n <= 40; n++) {
         Scene s = moved;
         s.cubeX = 0.5 - 0.1 * n;
-        for (double a = 0; a <= mostSpin(seconds); a += 1) {
+        for (double a = 0; a <= mostSpin(since); a += 1) {
             s.view.angleY = after.fit.angleY + a;
             const double share = picture::matching(held.shot, s, 16);
             if (share > best)
@@ -375,11 +318,94 @@ TEST_F(TessavorOnX, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
 
     ASSERT_TRUE(input({"windowactivate", "--sync", std::to_string(client.window)}));
     ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "restored"));
-    EXPECT_GT(turn(before.fit.angleY, after.fit.angleY), 0.4) << "expected the spin to go on across minimising";
+    EXPECT_GT(turned(before, after), 0.4) << "expected the spin to go on across minimising";
 
     // The manager's own close: Alt+F4 is its binding, and it asks politely.
     ASSERT_TRUE(input({"key", "alt+F4"}));
     expectCleanExit(10, "closed by the window manager");
+}
+
+// A drag begun, the window taken away (on X minimised, unmapped, or covered
+// by another client's window that takes the focus; on Wayland, where sway
+// cannot minimise a window, covered by another program's that takes the
+// focus), the button released elsewhere, the window back: the next press is
+// a press, as on Windows, and its drag turns or moves the scene; with either
+// button.
+TEST_P(Tessavor, APressAfterAReleaseLostElsewhereStartsADrag)
+{
+    ServerOptions withManager;
+    withManager.windowManager = true;
+    ASSERT_NO_FATAL_FAILURE(start(withManager));
+    const std::string id = std::to_string(client.window);
+    struct Way {
+        const char* how;
+        std::vector<std::string> away, back;  // xdotool's words; none: covered
+    };
+    const std::vector<Way> ways =
+        desktop == Desktop::X11 ? std::vector<Way>{{"minimised", {"windowminimize", "--sync", id},
+                                                    {"windowactivate", "--sync", id}},
+                                                   {"unmapped", {"windowunmap", "--sync", id}, {"windowmap", "--sync", id}},
+                                                   {"covered", {}, {}}}
+                                : std::vector<Way>{{"covered", {}, {}}};
+    Scene scene = initialScene();
+    for (const auto& way : ways) {
+        for (const std::string button : {"1", "3"}) {
+            const std::string what = std::string(way.how) + " with button " + button + " held";
+            Look before, after;
+            ASSERT_NO_FATAL_FAILURE(look(before, scene, (what + ", before").c_str()));
+            const std::string cx = std::to_string(client.x + 400), cy = std::to_string(client.y + 300);
+            ASSERT_TRUE(input({"mousemove", cx, cy, "mousedown", button, "sleep", "0.05", "mousemove",
+                               std::to_string(client.x + 410), cy, "sleep", "0.05", "mousemove", cx, cy}));
+            sleepSeconds(0.2);
+            // The cover: on X a window of the test's own over the whole screen,
+            // on Wayland the program again, whose window the compositor focuses.
+            Window cover = 0;
+            Program other;
+            if (!way.away.empty()) {
+                ASSERT_TRUE(input(way.away)) << what;
+            } else if (desktop == Desktop::X11) {
+                cover = XCreateSimpleWindow(xsession::display(), DefaultRootWindow(xsession::display()), 0, 0, 1280,
+                                            1024, 0, 0, 0);
+                XMapRaised(xsession::display(), cover);
+                XSync(xsession::display(), False);
+            } else {
+                other = launch(TESSAVOR_EXE);
+                ASSERT_NE(session::windowOf(other, 30), 0ul) << what << ": expected the other window";
+            }
+            sleepSeconds(0.3);
+            // Released elsewhere on X; on Wayland over the other window where
+            // it stands, since SDL would put a move away at the window's edge.
+            if (desktop == Desktop::X11) {
+                ASSERT_TRUE(input({"mousemove", "5", "5"}));
+                sleepSeconds(0.1);
+            }
+            ASSERT_TRUE(input({"mouseup", button}));
+            sleepSeconds(0.2);
+            if (!way.back.empty()) {
+                ASSERT_TRUE(input(way.back)) << what;
+            } else if (cover) {
+                XDestroyWindow(xsession::display(), cover);
+                XSync(xsession::display(), False);
+            } else {
+                killProgram(other);
+            }
+            sleepSeconds(0.3);
+            ASSERT_NO_FATAL_FAILURE(look(before, scene, (what + ", back").c_str()));
+            if (button == "1") {
+                // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
+                ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350));
+                scene.view.angleX += 10;
+            } else {
+                // 60 pixels right and 40 down: the scene follows by 1.2 and 0.8.
+                ASSERT_NO_FATAL_FAILURE(drag({"3"}, 300, 250, 360, 290));
+                scene.view.sceneOffsetX += 1.2;
+                scene.view.sceneOffsetY -= 0.8;
+            }
+            ASSERT_NO_FATAL_FAILURE(look(after, scene, (what + ", the next drag").c_str()));
+            expectTurn(before, after, button == "1" ? -60 : 0, (what + ", the next drag").c_str());
+        }
+    }
+    closeAndExpectCleanExit();
 }
 
 TEST(TessavorStart, WithNoOpenGLItSaysSoInOneLineAndFails)

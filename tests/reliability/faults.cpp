@@ -13,6 +13,8 @@
 
 #include "session.h"
 
+#include <X11/Xlib.h>  // after the tests' own headers: its macros clash with their names
+
 namespace {
 
 using namespace session;
@@ -110,6 +112,7 @@ struct AtStart {
     bool server;                           // a private server to start on
     std::vector<std::string> environment;  // NAME=VALUE, or NAME= to unset
     const char* named;                     // what the one line must name
+    const char* alsoNamed = "";            // and this too
 };
 
 class FaultAtStart : public Fault, public ::testing::WithParamInterface<AtStart> {};
@@ -121,6 +124,8 @@ TEST_P(FaultAtStart, EndsWithOneLineAndANonZeroCode)
     }
     program = launch(TESSAVOR_EXE, GetParam().environment);
     expectFailureNaming(GetParam().named);
+    EXPECT_NE(stderrText(program).find(GetParam().alsoNamed), std::string::npos)
+        << "expected the line to name \"" << GetParam().alsoNamed << "\"; " << lines(stderrText(program));
 }
 
 // The line names the display that was tried, or says that none was named.
@@ -131,13 +136,29 @@ TEST_P(FaultAtStart, EndsWithOneLineAndANonZeroCode)
 const AtStart atStart[] = {
     {"NoDisplay", false, {"DISPLAY=", "WAYLAND_DISPLAY="}, "no display: DISPLAY and WAYLAND_DISPLAY are unset"},
     {"XChosenButDisplayUnset", false, {"SDL_VIDEODRIVER=x11", "DISPLAY=", "WAYLAND_DISPLAY="}, "DISPLAY is unset"},
-    {"NoServerAtTheDisplay", false, {"DISPLAY=:64999"}, "X display :64999"},
+    {"NoServerAtTheDisplay", false, {"DISPLAY=:64999"}, "X display :64999: no X server answers there"},
     {"NoCompositorAtTheDisplay", false, {"DISPLAY=", "WAYLAND_DISPLAY=wayland-64999", "XDG_RUNTIME_DIR=/tmp"},
      "Wayland display wayland-64999"},
     {"NoWaylandDisplay", false, {"SDL_VIDEODRIVER=wayland", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=/tmp"},
      "Wayland display wayland-0"},
+    // libwayland would say so first in a line of its own.
+    {"NoRuntimeFolder", false, {"DISPLAY=", "WAYLAND_DISPLAY=wayland-64999", "XDG_RUNTIME_DIR="},
+     "Wayland display wayland-64999: XDG_RUNTIME_DIR"},
     // A test-only setting of the layer: a pixel format with no stencil bits.
     {"NoStencilBuffer", true, {"WINSDL_STENCIL_BITS=0"}, "stencil"},
+    // No usable OpenGL, whatever the cause, says what to install, and Mesa's
+    // own lines do not come first: libGL.so.1 missing (SDL's setting for the
+    // library stands for a machine without it); no driver that loads, where
+    // GLX then asks the server for an indirect context and is refused; the
+    // indirect context asked for. (GALLIUM_DRIVER=bogus takes the second
+    // way, but Mesa's software driver leaks on it, which the sanitized
+    // build would report as the program's.)
+    {"NoOpenGLLibrary", true, {"SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1"}, "libGL.so.1 cannot be loaded",
+     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
+    {"NoDriverThatLoads", true, {"LIBGL_DRIVERS_PATH=/nonexistent"}, "libGL.so.1 gives no OpenGL context",
+     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
+    {"IndirectRenderingRefused", true, {"LIBGL_ALWAYS_INDIRECT=1"}, "libGL.so.1 gives no OpenGL context",
+     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
 };
 INSTANTIATE_TEST_SUITE_P(, FaultAtStart, ::testing::ValuesIn(atStart),
                          [](const ::testing::TestParamInfo<AtStart>& i) { return std::string(i.param.name); });
@@ -173,6 +194,13 @@ const WhileAnimating whileAnimating[] = {
          EXPECT_TRUE(input({"windowclose", std::to_string(window)})) << "expected xdotool windowclose";
      },
      {"X server", nullptr}},
+    // xkill's way: the server ends the connection of the window's client and lives on.
+    {"WindowKilledByAnotherClient",
+     [](const Program&, unsigned long window) {
+         XKillClient(xsession::display(), window);
+         XSync(xsession::display(), False);
+     },
+     {"another client of the X server", nullptr}},
     {"ClosedDuringADrag", closeDuringADrag, {cleanEnd, cleanEnd}},
     {"Sigterm", [](const Program& p, unsigned long) { EXPECT_EQ(kill(p.pid, SIGTERM), 0); }, {cleanEnd, cleanEnd}},
     {"Sigint", [](const Program& p, unsigned long) { EXPECT_EQ(kill(p.pid, SIGINT), 0); }, {cleanEnd, cleanEnd}},

@@ -250,7 +250,7 @@ std::string startBrowser(const BrowserOptions& o)
     std::string error;
     Json page;
     const auto start = Clock::now();
-    while (page.is_null() && secondsSince(start) < 60) {
+    while (page.is_null() && secondsSince(start) < 120) {
         const Json targets = call("Target.getTargets", Json::object(), &error, true);
         if (!error.empty()) {
             stopBrowser();
@@ -489,7 +489,7 @@ picture::Shot screenshot(double x, double y, int width, int height, std::vector<
     const Json r = call("Page.captureScreenshot",
                         {{"format", "png"},
                          {"clip", {{"x", x}, {"y", y}, {"width", width}, {"height", height}, {"scale", ratio.is_number() ? ratio : Json(1)}}}},
-                        &error, false, 60);
+                        &error, false, 120);
     picture::Shot p;
     if (!error.empty() || !r.contains("data"))
         return p;

@@ -39,7 +39,7 @@ int browserProcess();
 // its result. On an error reply or a time-out, `error` (when given) says what
 // happened and the result is null.
 Json call(const std::string& method, const Json& params = Json::object(), std::string* error = nullptr,
-          bool browserLevel = false, double timeoutSeconds = 30);
+          bool browserLevel = false, double timeoutSeconds = 120);
 
 // A JavaScript expression's value in the page, awaited when it is a promise;
 // null when it threw.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace process {
 
@@ -98,6 +99,23 @@ int run(const std::vector<std::string>& argv)
         return -1;
     return exitCode(status);
 }
+
+Program::Program(Program&& other) noexcept { *this = std::move(other); }
+
+Program& Program::operator=(Program&& other) noexcept
+{
+    if (this != &other) {
+        killProgram(*this);
+        pid = other.pid;
+        status = other.status;
+        stderrPath = std::move(other.stderrPath);
+        other.pid = -1;
+        other.stderrPath.clear();
+    }
+    return *this;
+}
+
+Program::~Program() { killProgram(*this); }
 
 Program launch(const std::string& exe, const std::vector<std::string>& environment)
 {

@@ -38,10 +38,17 @@ void stopProcess(pid_t& pid);
 // Runs a command to its end with the test's environment; its exit code.
 int run(const std::vector<std::string>& argv);
 
+// A program the test started. It goes with the test, however the test
+// ends: what still runs is killed and its stderr file removed.
 struct Program {
     pid_t pid = -1;  // -1 once it has ended
     int status = 0;  // waitpid's, once it has ended
     std::string stderrPath;
+
+    Program() = default;
+    Program(Program&& other) noexcept;
+    Program& operator=(Program&& other) noexcept;
+    ~Program();
 };
 
 // Starts the binary with default signal dispositions (a test harness may

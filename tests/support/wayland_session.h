@@ -4,7 +4,7 @@
 // renderer, and what a user does and sees there: real input through the
 // compositor's virtual pointer and keyboard (the tests' own input client),
 // pictures through its screenshot protocol (grim), the window's place, size
-// and close through sway's IPC. Programs are started with xsession::launch
+// and close through sway's IPC. Programs are started with process::launch
 // and environment() in theirs.
 #include <string>
 #include <vector>

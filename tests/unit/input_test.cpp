@@ -69,6 +69,8 @@ TEST_F(InputTest, DragsTurnOrShiftOnlyWithExactlyOneButton)
         {"both buttons", true, MK_LBUTTON | MK_RBUTTON, {30, 30, offX, offY, 100, 100, 0}},
         {"middle button", true, MK_MBUTTON, {30, 30, offX, offY, 100, 100, 0}},
         {"left and middle", true, MK_LBUTTON | MK_MBUTTON, {30, 30, offX, offY, 100, 100, 0}},
+        {"left with X button 1", true, MK_LBUTTON | MK_XBUTTON1, {30, 30, offX, offY, 100, 100, 0}},
+        {"right with X button 2", true, MK_RBUTTON | MK_XBUTTON2, {30, 30, offX, offY, 100, 100, 0}},
         {"left with Shift", true, MK_LBUTTON | MK_SHIFT, {30, 30, offX, offY, 100, 100, 0}},
         {"right with Ctrl", true, MK_RBUTTON | MK_CONTROL, {30, 30, offX, offY, 100, 100, 0}},
         {"no button", true, 0, {30, 30, offX, offY, 100, 100, 0}},

@@ -160,6 +160,97 @@ TEST_F(Win32Core, MissedPeriodsFoldIntoOneTickAndTheGridHolds)
     KillTimer(window, 1);
 }
 
+// What arrives while nobody retrieves, in this order; a timer is never
+// queued, it is only due.
+enum Arrival { closeAsked, quitPosted, keyPressed, movedTo10, movedTo20, movedTo30, exposed, tickDue };
+
+// A message as the table names it: the pointer's messages with their place.
+std::string named(const MSG& msg, BOOL result)
+{
+    const struct {
+        UINT message;
+        const char* name;
+    } names[] = {{WM_CLOSE, "close"}, {WM_QUIT, "quit"},   {WM_KEYDOWN, "key down"}, {WM_KEYUP, "key up"},
+                 {WM_PAINT, "paint"}, {WM_TIMER, "timer"}, {WM_MOUSEMOVE, "move"}};
+    std::string text = "message " + std::to_string(msg.message);
+    for (const auto& n : names)
+        if (n.message == msg.message)
+            text = n.name;
+    if (msg.message == WM_MOUSEMOVE)
+        text += " to " + std::to_string(LOWORD(msg.lParam));
+    return result == FALSE ? text + " (FALSE)" : text;
+}
+
+// Win32's retrieval order: posted messages, then the quit once they are
+// gone, then input in arrival order with a move that follows a move merged
+// into the newer, then paint while invalid, then the due timer; whatever
+// order things arrived in.
+TEST_F(Win32Core, RetrievalOrderIsPostedQuitInputPaintThenTimer)
+{
+    const struct {
+        const char* name;
+        std::vector<Arrival> arrived;
+        std::vector<std::string> handedOut;
+    } cases[] = {
+        {"posted before quit", {quitPosted, closeAsked}, {"close", "quit (FALSE)"}},
+        {"posted before input", {keyPressed, closeAsked}, {"close", "key down", "key up"}},
+        {"quit before input", {keyPressed, quitPosted}, {"quit (FALSE)", "key down", "key up"}},
+        {"input before paint", {exposed, keyPressed}, {"key down", "key up", "paint"}},
+        {"paint before timer", {tickDue, exposed}, {"paint", "timer"}},
+        {"input before timer", {tickDue, keyPressed}, {"key down", "key up", "timer"}},
+        {"moves in a row merged into the newest", {movedTo10, movedTo20, movedTo30}, {"move to 30"}},
+        {"moves apart kept apart", {movedTo10, keyPressed, movedTo20, movedTo30},
+         {"move to 10", "key down", "key up", "move to 30"}},
+        // (A due timer would go ahead of the second move: the tick's own rule.)
+        {"everything at once",
+         {exposed, movedTo10, keyPressed, movedTo20, movedTo30, closeAsked, quitPosted},
+         {"close", "quit (FALSE)", "move to 10", "key down", "key up", "move to 30", "paint"}},
+    };
+    for (const auto& c : cases) {
+        // A window of its own, shown and painted, for each case.
+        HWND w = hiddenWindow(200, 100);
+        ShowWindow(w, SW_SHOW);
+        UpdateWindow(w);
+        for (Arrival a : c.arrived) {
+            switch (a) {
+            case closeAsked:
+                postClose(w);
+                break;
+            case quitPosted:
+                PostQuitMessage(0);
+                break;
+            case keyPressed:
+                inputKey(w, 'A', true, false, false, 30, DWORD(standIn::now));
+                inputKey(w, 'A', false, false, false, 30, DWORD(standIn::now));
+                break;
+            case movedTo10:
+            case movedTo20:
+            case movedTo30:
+                inputPointerMove(w, 10 * (1 + a - movedTo10), 50, false, false, DWORD(standIn::now));
+                break;
+            case exposed:
+                windowExposed(w);
+                break;
+            case tickDue:
+                SetTimer(w, 1, 25, nullptr);
+                standIn::now += 25;
+                break;
+            }
+        }
+        std::vector<std::string> got;
+        for (size_t i = 0; i < c.handedOut.size(); i++) {
+            MSG msg = {};
+            const BOOL result = GetMessageA(&msg, nullptr, 0, 0);
+            got.push_back(named(msg, result));
+            if (msg.message == WM_PAINT)
+                ValidateRect(w, nullptr);  // as the program's painting does
+        }
+        EXPECT_EQ(got, c.handedOut) << c.name;
+        KillTimer(w, 1);
+        DestroyWindow(w);
+    }
+}
+
 // Moves that keep coming would keep a due tick waiting for ever in Win32's
 // order; here the tick goes after one move at most.
 TEST_F(Win32Core, ADueTickWaitsBehindOneMoveAtMost)
@@ -196,33 +287,41 @@ TEST_F(Win32Core, PointerInputCountsOnlyOverTheClientArea)
 
 // Each button's message pair, and a key state with every button held after
 // the event (a press counts itself, a release no longer does) and Shift and
-// Ctrl as reported with it.
+// Ctrl as reported with it. The extra buttons share one pair and say which
+// they are in the message's high word, never in the moves'.
 TEST_F(Win32Core, ButtonsBecomeTheirMessagesWithTheKeyStateAfterThem)
 {
+    const unsigned left = 1u << leftButton, right = 1u << rightButton, middle = 1u << middleButton;
+    const unsigned x1 = 1u << xButton1, x2 = 1u << xButton2;
     const struct {
         unsigned heldBefore;
         MouseButton button;
         bool down, shift, control;
         UINT message;
-        WPARAM keyState;
+        WPARAM which, keyState;
     } cases[] = {
-        {0, leftButton, true, false, false, WM_LBUTTONDOWN, MK_LBUTTON},
-        {1u << leftButton, leftButton, false, false, false, WM_LBUTTONUP, 0},
-        {0, rightButton, true, true, false, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT},
-        {1u << leftButton, middleButton, true, false, true, WM_MBUTTONDOWN, MK_LBUTTON | MK_MBUTTON | MK_CONTROL},
-        {1u << leftButton | 1u << rightButton, rightButton, false, true, true, WM_RBUTTONUP,
-         MK_LBUTTON | MK_SHIFT | MK_CONTROL},
-        {1u << middleButton, leftButton, false, false, false, WM_LBUTTONUP, MK_MBUTTON},  // a release never seen pressed
+        {0, leftButton, true, false, false, WM_LBUTTONDOWN, 0, MK_LBUTTON},
+        {left, leftButton, false, false, false, WM_LBUTTONUP, 0, 0},
+        {0, rightButton, true, true, false, WM_RBUTTONDOWN, 0, MK_RBUTTON | MK_SHIFT},
+        {left, middleButton, true, false, true, WM_MBUTTONDOWN, 0, MK_LBUTTON | MK_MBUTTON | MK_CONTROL},
+        {left | right, rightButton, false, true, true, WM_RBUTTONUP, 0, MK_LBUTTON | MK_SHIFT | MK_CONTROL},
+        {middle, leftButton, false, false, false, WM_LBUTTONUP, 0, MK_MBUTTON},  // a release never seen pressed
+        {left, xButton1, true, false, false, WM_XBUTTONDOWN, XBUTTON1, MK_LBUTTON | MK_XBUTTON1},
+        {left | x1, xButton2, true, true, false, WM_XBUTTONDOWN, XBUTTON2,
+         MK_LBUTTON | MK_XBUTTON1 | MK_XBUTTON2 | MK_SHIFT},
+        {right | x2, xButton2, false, false, false, WM_XBUTTONUP, XBUTTON2, MK_RBUTTON},
+        {x1, xButton1, false, false, true, WM_XBUTTONUP, XBUTTON1, MK_CONTROL},
     };
     for (const auto& c : cases) {
         inputButtonsHeld(c.heldBefore);
         inputPointerButton(window, c.button, c.down, 5, 6, c.shift, c.control, 0);
         const MSG msg = next();
         EXPECT_EQ(msg.message, c.message) << "button " << c.button << (c.down ? " down" : " up");
-        EXPECT_EQ(msg.wParam, c.keyState) << "key state of button " << c.button << (c.down ? " down" : " up")
-                                          << " with held 0x" << std::hex << c.heldBefore;
+        EXPECT_EQ(msg.wParam, c.keyState | c.which << 16)
+            << "wParam of button " << c.button << (c.down ? " down" : " up") << " with held 0x" << std::hex
+            << c.heldBefore;
         inputPointerMove(window, 7, 8, c.shift, c.control, 0);
-        EXPECT_EQ(next().wParam, c.keyState) << "expected the move after it to carry the same key state";
+        EXPECT_EQ(next().wParam, c.keyState) << "expected the move after it to carry the key state alone";
     }
     inputButtonsHeld(0);
 }

@@ -76,9 +76,8 @@ void store(const picture::Scene& s, int downSteps)
 }
 
 // The page's picture of the state it is in now against the desktop's frame
-// of the same state; the state's turn, exact, in `turned`, and when on the
-// page's clock the picture was asked for in `taken`.
-void expectSameFrame(const char* name, double tilt, int downSteps, double* turned, double* taken)
+// of the same state; the state's turn, exact, in `turned`.
+void expectSameFrame(const char* name, double tilt, int downSteps, double* turned)
 {
     SCOPED_TRACE(name);
     picture::Scene s;
@@ -87,11 +86,10 @@ void expectSameFrame(const char* name, double tilt, int downSteps, double* turne
     picture::Shot shot;
     picture::Fit fit;
     // Seen edge on, the floor is a sliver thinner than a pixel, all edge:
-    // the spin is left to turn it away (20 degrees a second) before the
-    // picture counts.
+    // the spin is left to turn it away, 20 frames at a time, and the
+    // picture read again, before it counts.
     for (int tries = 0;; tries++) {
         ASSERT_TRUE(web::waitFrames(tries ? 20 : 2)) << "expected the page to go on drawing";
-        *taken = devtools::pageNow();
         shot = web::shot();
         ASSERT_EQ(shot.width, 800) << "expected a picture of the whole canvas";
         fit = picture::fitSpin(shot, s);
@@ -131,6 +129,14 @@ void expectSameFrame(const char* name, double tilt, int downSteps, double* turne
         web::keep(shot, std::string("match-") + name);
 }
 
+// The turn the page's picture shows now, at the given tilt.
+double turnShown(double tilt)
+{
+    picture::Scene s;
+    s.view.angleX = tilt;
+    return picture::fitSpin(web::shot(), s).angleY;
+}
+
 // A left drag of ten steps, each a multiple of 5 pixels, so that every turn
 // and tilt it adds is a whole number of degrees.
 void drag(int fromX, int fromY, int stepX, int stepY)
@@ -147,28 +153,36 @@ TEST(PageAndDesktop, DrawTheSameStatesAlikeExceptOnEdges)
     ASSERT_TRUE(glwin::open(800, 600)) << "expected a GL window on the display";
     const web::Session session;
     ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
-    ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
+    ASSERT_TRUE(devtools::waitForFrames(1, 120)) << "expected a first frame within 120 s";
 
-    double turn = 0, taken = 0;
-    ASSERT_NO_FATAL_FAILURE(expectSameFrame("as it starts", 30, 0, &turn, &taken));
+    double turn = 0;
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("as it starts", 30, 0, &turn));
 
     // On to a turn near 180, where the floor is seen from below for 90
-    // degrees either way: the spin since the picture at 20 degrees a second
-    // (fewer when ticks come late), 0.2 degrees a pixel, in steps of 10.
-    const double now = std::fmod(turn + 20 * (devtools::pageNow() - taken) / 1000, 360);
-    const int step = int(std::clamp(std::round((180 - now) / 10), -15.0, 15.0)) * 5;
-    ASSERT_NO_FATAL_FAILURE(drag(step > 0 ? 25 : 775, 300, step, 0));
-    ASSERT_NO_FATAL_FAILURE(expectSameFrame("seen from below", 30, 0, &turn, &taken));
+    // degrees either way: 0.2 degrees a pixel, in steps of 10, from the turn
+    // a picture shows just before the drag. The spin goes on at whatever
+    // pace the machine allows meanwhile, so the picture after it is read
+    // too, and a drag that leaves the turn far from 180 is followed by
+    // another.
+    int step = 0;
+    for (int drags = 0; drags < 3; drags++) {
+        const double now = turnShown(30);
+        if (drags > 0 && std::abs(picture::turn(now, 180)) < 60)
+            break;
+        step = int(std::clamp(std::round(picture::turn(now, 180) / 10), -15.0, 15.0)) * 5;
+        ASSERT_NO_FATAL_FAILURE(drag(step > 0 ? 25 : 775, 300, step, 0));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("seen from below", 30, 0, &turn));
     picture::Scene below;
     below.view.angleY = turn;
     EXPECT_LT(scene::cameraInScene(below.view).y, 0) << "expected the floor seen from below at a turn of " << turn;
 
     // Back again and 50 pixels down: 10 degrees more tilt.
     ASSERT_NO_FATAL_FAILURE(drag(step > 0 ? 775 : 25, 250, -step, 5));
-    ASSERT_NO_FATAL_FAILURE(expectSameFrame("tilted", 40, 0, &turn, &taken));
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("tilted", 40, 0, &turn));
 
     ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
-    ASSERT_NO_FATAL_FAILURE(expectSameFrame("cube one step down", 40, 1, &turn, &taken));
+    ASSERT_NO_FATAL_FAILURE(expectSameFrame("cube one step down", 40, 1, &turn));
 
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;

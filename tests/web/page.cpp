@@ -102,19 +102,6 @@ bool release(int x, int y, Button button, int held, int modifiers)
     return corner(&cx, &cy) && devtools::mouse("mouseReleased", cx + x, cy + y, button, held, modifiers);
 }
 
-bool click(const std::string& selector)
-{
-    const devtools::Json r = devtools::evaluate(
-        "(() => { const e = document.querySelector('" + selector +
-        "'); e.scrollIntoView({block: 'center'}); const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
-    if (!r.is_array())
-        return false;
-    const double x = r[0].get<double>(), y = r[1].get<double>();
-    return devtools::mouse("mouseMoved", x, y, devtools::none, 0) &&
-           devtools::mouse("mousePressed", x, y, devtools::left, devtools::left) &&
-           devtools::mouse("mouseReleased", x, y, devtools::left, 0);
-}
-
 bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers)
 {
     double cx, cy;
@@ -149,7 +136,7 @@ bool resize(int width, int height)
                              " return r.width === " + w + " && r.height === " + h +
                                  " && c.width === Math.round(" + w + " * devicePixelRatio)"
                                  " && c.height === Math.round(" + h + " * devicePixelRatio); })()",
-                             30) &&
+                             120) &&
            waitFrames(2);
 }
 

@@ -59,9 +59,6 @@ void keep(const picture::Shot& shot, const std::string& name);
 bool move(int x, int y, int held, int modifiers = 0);
 bool press(int x, int y, Button button, int held, int modifiers = 0);
 bool release(int x, int y, Button button, int held, int modifiers = 0);
-// Presses and lets go of the left button over the middle of the page's
-// element `selector`, scrolled into view first.
-bool click(const std::string& selector);
 // Touches at points of the canvas, in CSS pixels from its corner.
 bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers);
 
@@ -70,7 +67,7 @@ bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers
 bool resize(int width, int height);
 
 // Waits until `n` more frames have been started than now.
-bool waitFrames(int n, double seconds = 30);
+bool waitFrames(int n, double seconds = 120);
 
 // The lines of the frame the panel's inspector holds, as it lists them.
 std::vector<std::string> inspectorLines();

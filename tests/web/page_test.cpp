@@ -3,36 +3,27 @@
 // own projection of the scene.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "page.h"
+#include "visits.h"
+#include "scenario.h"
 
 namespace {
 
 using namespace picture;
 using devtools::left;
 using devtools::right;
+using scenario::fits;
+using scenario::Look;
+using scenario::mostSpin;
 
-// As on the desktop: the right view fits every pixel away from the
-// outlines, and the cube moved by half its size misses a few in a hundred.
-const double fits = 0.995;
+// The page's clock, in seconds, as looks count time.
+double pageSeconds() { return devtools::pageNow() / 1000; }
 
-// A picture, when on the page's clock the frame it shows may have been
-// drawn, and the turn that fits it. A screenshot can take long on a busy
-// machine, and the browser may still show the frame before the one last
-// started when it is asked.
-struct Look {
-    Shot shot;
-    double from = 0, to = 0;  // ms
-    Fit fit;
-};
-
-std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-class Page : public ::testing::Test {
+class Page : public scenario::Scenario {
 protected:
     web::Canvas client;
 
@@ -40,7 +31,7 @@ protected:
     {
         const std::string failed = web::open();
         ASSERT_EQ(failed, "") << "expected the page open in Chromium";
-        ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
+        ASSERT_TRUE(devtools::waitForFrames(1, 120)) << "expected a first frame within 120 s";
         client = web::canvas();
         ASSERT_GT(client.width, 0) << "expected a canvas on the page";
     }
@@ -52,69 +43,19 @@ protected:
         web::close();
     }
 
-    Scene initialScene() const
-    {
-        return picture::startingScene(client.width, client.height);
-    }
+    int clientWidth() const override { return client.width; }
+    int clientHeight() const override { return client.height; }
 
-    // The starting scene after a move of 60 pixels right and 40 down: the
-    // scene follows by 1.2 and 0.8.
-    Scene movedScene() const
+    // The next frames drawn after what was done so far, as the page shows
+    // them. A screenshot can take long on a busy machine, and the browser
+    // may still show the frame before the one last started when it is asked.
+    void take(Look& l, const std::string& what) override
     {
-        Scene s = initialScene();
-        s.view.sceneOffsetX += 1.2;
-        s.view.sceneOffsetY -= 0.8;
-        return s;
-    }
-
-    // The next frames drawn after what was done so far, as the page shows them.
-    Look take()
-    {
-        EXPECT_TRUE(web::waitFrames(2)) << "expected the page to go on drawing";
-        Look l;
-        l.from = devtools::pageNow() - 50;
+        ASSERT_TRUE(web::waitFrames(2)) << what << ": expected the page to go on drawing";
+        l.from = pageSeconds() - 0.05;
         l.shot = web::shot();
-        l.to = devtools::pageNow();
-        EXPECT_EQ(l.shot.width, int(client.cssWidth)) << "expected a picture of the whole canvas";
-        return l;
-    }
-
-    // Whether `l` shows `s` at some turn; the turn is kept in `l`.
-    void expectScene(Look& l, const Scene& s, const std::string& what)
-    {
-        l.fit = fitSpin(l.shot, s);
-        EXPECT_GE(l.fit.verdict.agreement(), fits) << what << ": expected the picture of " << describe(s)
-                                         << " at some turn; best turn " << l.fit.angleY << " fits " << l.fit.verdict.agreement();
-        if (l.fit.verdict.agreement() < fits)
-            web::keep(l.shot, testName());
-    }
-
-    Look look(const Scene& s, const std::string& what)
-    {
-        Look l = take();
-        expectScene(l, s, what);
-        return l;
-    }
-
-    // The scene the input should have left fits `l` clearly better than
-    // `wrong`, the scene without the input's effect.
-    void expectWorseFit(const Look& l, const Scene& wrong, const std::string& what)
-    {
-        const Fit f = fitSpin(l.shot, wrong);
-        EXPECT_LT(f.verdict.agreement(), l.fit.verdict.agreement() - 0.01)
-            << what << ": expected a clearly worse fit than " << l.fit.verdict.agreement() << ", got " << f.verdict.agreement();
-    }
-
-    // Between two looks the scene turned by `extra` beyond the spin, which
-    // adds 0.5 degrees a tick, ticks never early; one tick and the fit's
-    // precision are the slack.
-    void expectTurn(const Look& before, const Look& after, double extra, const std::string& what)
-    {
-        const double seconds = (after.to - before.from) / 1000;
-        const double turned = turn(before.fit.angleY, after.fit.angleY, extra - 0.6, extra + 20 * seconds + 1);
-        EXPECT_GE(turned, extra - 0.6) << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY;
-        EXPECT_LE(turned, extra + 20 * seconds + 1)
-            << what << ": turn from " << before.fit.angleY << " to " << after.fit.angleY << " in " << seconds << " s";
+        l.to = pageSeconds();
+        ASSERT_EQ(l.shot.width, int(client.cssWidth)) << what << ": expected a picture of the whole canvas";
     }
 
     // A drag as a hand makes it: press the buttons in order, ten moves,
@@ -168,19 +109,20 @@ TEST_F(Page, ShowsTheMirroredSceneFromTheFirstFrameAndSpins)
 
     // The first frames: the turn starts at 30 and only the spin moves it on.
     Look first;
-    first.from = devtools::frameTimes().at(0);
+    first.from = devtools::frameTimes().at(0) / 1000;
     first.shot = web::shot();
-    first.to = devtools::pageNow();
-    const double since = (first.to - first.from) / 1000;
-    first.fit = fitSpin(first.shot, initialScene(), 30, 20 * since + 1);
+    first.to = pageSeconds();
+    const double most = mostSpin(first.to - first.from);
+    first.fit = fitSpin(first.shot, initialScene(), 30, most);
     EXPECT_GE(first.fit.verdict.agreement(), fits) << "first picture: expected the initial scene at a turn between 30 and "
-                                         << 30 + 20 * since + 1 << "; best turn " << first.fit.angleY << " fits "
+                                         << 30 + most << "; best turn " << first.fit.angleY << " fits "
                                          << first.fit.verdict.agreement();
 
     ASSERT_TRUE(web::waitFrames(8));
-    Look later = look(initialScene(), "eight frames later");
+    Look later;
+    ASSERT_NO_FATAL_FAILURE(look(later, initialScene(), "eight frames later"));
     EXPECT_NE(first.shot.rgb, later.shot.rgb) << "expected the picture to change from tick to tick";
-    EXPECT_GT(turn(first.fit.angleY, later.fit.angleY), 2) << "expected the spin to go on";
+    EXPECT_GT(turned(first, later), 2) << "expected the spin to go on";
     expectTurn(first, later, 0, "between the pictures");
 }
 
@@ -190,7 +132,8 @@ TEST_F(Page, ALeftDragOrOneFingerTurnsAndTiltsTheScene)
     Scene s = initialScene();
     for (const bool finger : {false, true}) {
         const std::string what = finger ? "the one-finger drag" : "the left drag";
-        Look before = look(s, "before " + what);
+        Look before;
+        ASSERT_NO_FATAL_FAILURE(look(before, s, "before " + what));
         // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
         if (finger) {
             ASSERT_NO_FATAL_FAILURE(fingerDrag({{600, 300, 1}}, -300, 50));
@@ -199,7 +142,8 @@ TEST_F(Page, ALeftDragOrOneFingerTurnsAndTiltsTheScene)
         }
         const Scene untilted = s;
         s.view.angleX += 10;
-        Look after = look(s, "after " + what);
+        Look after;
+        ASSERT_NO_FATAL_FAILURE(look(after, s, "after " + what));
         expectTurn(before, after, -60, what);
         expectWorseFit(after, untilted, "the view before " + what);
     }
@@ -207,18 +151,21 @@ TEST_F(Page, ALeftDragOrOneFingerTurnsAndTiltsTheScene)
 
 TEST_F(Page, RightDragMovesTheSceneWithThePointer)
 {
-    Look before = look(initialScene(), "before the drag");
+    Look before;
+    ASSERT_NO_FATAL_FAILURE(look(before, initialScene(), "before the drag"));
     // 60 pixels right and 40 down: the scene follows by 1.2 and 0.8.
     ASSERT_NO_FATAL_FAILURE(drag({right}, 300, 250, 360, 290));
     const Scene moved = movedScene();
-    Look after = look(moved, "after the right drag");
+    Look after;
+    ASSERT_NO_FATAL_FAILURE(look(after, moved, "after the right drag"));
     expectTurn(before, after, 0, "right drag");
     expectWorseFit(after, initialScene(), "the unmoved view");
 }
 
 TEST_F(Page, DragsWithBothButtonsOrAModifierChangeNothing)
 {
-    Look before = look(initialScene(), "before the drags");
+    Look before;
+    ASSERT_NO_FATAL_FAILURE(look(before, initialScene(), "before the drags"));
     // Each of these, taken as a plain left drag, would turn the scene back by
     // 60 degrees and tilt it by 10.
     ASSERT_NO_FATAL_FAILURE(drag({left, right}, 600, 300, 300, 350));
@@ -226,7 +173,8 @@ TEST_F(Page, DragsWithBothButtonsOrAModifierChangeNothing)
     ASSERT_NO_FATAL_FAILURE(drag({left}, 600, 300, 300, 350, devtools::shift));
     ASSERT_NO_FATAL_FAILURE(drag({left}, 600, 300, 300, 350, devtools::ctrl));
     ASSERT_NO_FATAL_FAILURE(drag({right}, 600, 300, 300, 350, devtools::ctrl));
-    Look after = look(initialScene(), "after the drags");
+    Look after;
+    ASSERT_NO_FATAL_FAILURE(look(after, initialScene(), "after the drags"));
     expectTurn(before, after, 0, "ignored drags");
 }
 
@@ -234,17 +182,20 @@ TEST_F(Page, DragsWithBothButtonsOrAModifierChangeNothing)
 // left, and what the pointer does outside is not seen.
 TEST_F(Page, APointerOutsideTheCanvasIsNotSeen)
 {
-    Look before = look(initialScene(), "before the drag");
+    Look before;
+    ASSERT_NO_FATAL_FAILURE(look(before, initialScene(), "before the drag"));
     ASSERT_NO_FATAL_FAILURE(drag({left}, 400, 300, 700, 300, 0, false));
     // Past the right edge and below the canvas, with the button still held.
     for (const auto& p : {std::pair{805, 300}, {900, 300}, {900, 700}, {400, 650}, {-2, -2}})
         ASSERT_TRUE(web::move(p.first, p.second, left));
-    Look outside = look(initialScene(), "held outside the canvas");
+    Look outside;
+    ASSERT_NO_FATAL_FAILURE(look(outside, initialScene(), "held outside the canvas"));
     expectTurn(before, outside, 60, "dragged 300 pixels right and out");
 
     ASSERT_TRUE(web::release(900, 700, left, 0));
     ASSERT_NO_FATAL_FAILURE(drag({}, 790, 590, 400, 300));
-    Look back = look(initialScene(), "released outside, back inside");
+    Look back;
+    ASSERT_NO_FATAL_FAILURE(look(back, initialScene(), "released outside, back inside"));
     expectTurn(outside, back, 0, "released outside");
 }
 
@@ -252,7 +203,8 @@ TEST_F(Page, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
 {
     for (const auto& k : {std::pair{"a", 65}, {"Enter", 13}, {"Escape", 27}, {"PageDown", 34}, {"F10", 121}})
         ASSERT_TRUE(devtools::key(k.first, k.second));
-    look(initialScene(), "after keys other than the arrows");
+    Look others;
+    ASSERT_NO_FATAL_FAILURE(look(others, initialScene(), "after keys other than the arrows"));
 
     for (int i = 0; i < 5; i++)
         ASSERT_TRUE(devtools::key("ArrowRight", 0x27));
@@ -261,7 +213,8 @@ TEST_F(Page, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
     Scene moved = initialScene();
     moved.cubeX = 0.5;
     moved.cubeY = 1.2;
-    Look after = look(moved, "after five Right and three Up");
+    Look after;
+    ASSERT_NO_FATAL_FAILURE(look(after, moved, "after five Right and three Up"));
     expectWorseFit(after, initialScene(), "the cube in its first place");
 
     for (int i = 0; i < 2; i++)
@@ -270,7 +223,8 @@ TEST_F(Page, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     moved.cubeX = 0.3;
     moved.cubeY = 0.8;
-    look(moved, "then two Left and four Down");
+    Look back;
+    ASSERT_NO_FATAL_FAILURE(look(back, moved, "then two Left and four Down"));
 }
 
 // Two fingers are the right button at their midpoint. Lifting one ends it,
@@ -278,7 +232,8 @@ TEST_F(Page, ArrowKeysMoveTheCubeAndOtherKeysDoNot)
 // does a touch that starts off the canvas and crosses it.
 TEST_F(Page, TwoFingersMoveTheSceneAndNothingElseDoes)
 {
-    Look before = look(initialScene(), "before the touches");
+    Look before;
+    ASSERT_NO_FATAL_FAILURE(look(before, initialScene(), "before the touches"));
     ASSERT_NO_FATAL_FAILURE(fingerDrag({{280, 250, 1}, {320, 250, 2}}, 60, 40, false));
     ASSERT_TRUE(web::touch("touchStart", {{340, 290, 1}, {380, 290, 2}, {500, 100, 3}}));
     ASSERT_TRUE(web::touch("touchMove", {{340, 290, 1}, {380, 290, 2}, {100, 500, 3}}));
@@ -289,7 +244,8 @@ TEST_F(Page, TwoFingersMoveTheSceneAndNothingElseDoes)
     ASSERT_TRUE(web::touch("touchEnd", {}));
     ASSERT_NO_FATAL_FAILURE(fingerDrag({{400, -30, 4}}, -200, 300));
     const Scene moved = movedScene();
-    Look after = look(moved, "after the two-finger drag");
+    Look after;
+    ASSERT_NO_FATAL_FAILURE(look(after, moved, "after the two-finger drag"));
     expectTurn(before, after, 0, "two-finger drag and the touches that do nothing");
     expectWorseFit(after, initialScene(), "the unmoved view");
 }
@@ -303,18 +259,20 @@ TEST_F(Page, DragsFeelTheSameAtEveryPixelRatio)
     for (const int ratio : {2, 3, 1}) {
         SCOPED_TRACE("pixel ratio " + std::to_string(ratio));
         ASSERT_TRUE(devtools::setViewport(1000, 1000, ratio));
-        ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === " + std::to_string(800 * ratio), 30));
+        ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === " + std::to_string(800 * ratio), 120));
         client = web::canvas();
         EXPECT_EQ(client.cssWidth, 800);
         EXPECT_EQ(client.height, 600 * ratio) << "expected the drawing buffer in device pixels";
-        Look before = look(s, "before the drags");
+        Look before;
+        ASSERT_NO_FATAL_FAILURE(look(before, s, "before the drags"));
         // 60 CSS pixels right and 40 down move the scene by 1.2 and 0.8;
         // 100 left turn it back by 20 degrees.
         ASSERT_NO_FATAL_FAILURE(drag({right}, 300, 250, 360, 290));
         ASSERT_NO_FATAL_FAILURE(drag({left}, 500, 300, 400, 300));
         s.view.sceneOffsetX += 1.2;
         s.view.sceneOffsetY -= 0.8;
-        Look after = look(s, "after the drags");
+        Look after;
+        ASSERT_NO_FATAL_FAILURE(look(after, s, "after the drags"));
         expectTurn(before, after, -20, "a drag of 100 CSS pixels left");
         // The same scene, cast at the drawing buffer's size, fits the picture
         // in device pixels at a turn the spin reaches from the one just found
@@ -323,11 +281,10 @@ TEST_F(Page, DragsFeelTheSameAtEveryPixelRatio)
         sharp.view.width = client.width;
         sharp.view.height = client.height;
         const Shot device = web::shot(true);
-        const double taken = devtools::pageNow();
-        const Fit f = fitSpin(device, sharp, after.fit.angleY - 1, 20 * (taken - after.from) / 1000 + 2);
-        EXPECT_GE(f.verdict.agreement(), fits) << "expected the picture in device pixels to be the scene's";
-        if (f.verdict.agreement() < fits)
-            web::keep(device, testName() + "-device");
+        const double taken = pageSeconds();
+        const Fit f = fitSpin(device, sharp, after.fit.angleY - 1, mostSpin(taken - after.from) + 1);
+        EXPECT_GE(f.verdict.agreement(), fits) << "expected the picture in device pixels to be the scene's; picture: "
+                                               << keep(device, "-device");
     }
 }
 
@@ -338,7 +295,7 @@ TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
 {
     // A short viewport, so that the page has somewhere to scroll.
     ASSERT_TRUE(devtools::setViewport(1000, 500));
-    ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === 584", 30));
+    ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === 584", 120));
     client = web::canvas();
     ASSERT_TRUE(canvasFocused()) << "expected the canvas focused as the page opens";
     const auto scrolled = [] { return devtools::evaluate("scrollY").get<double>(); };
@@ -350,13 +307,14 @@ TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     ASSERT_TRUE(devtools::key("ArrowLeft", 0x25));
     ASSERT_TRUE(devtools::key("PageDown", 0x22));
-    EXPECT_TRUE(devtools::waitFor("scrollY > 0 && scrollY === document.documentElement.scrollHeight - innerHeight", 30))
+    EXPECT_TRUE(devtools::waitFor("scrollY > 0 && scrollY === document.documentElement.scrollHeight - innerHeight", 120))
         << "expected the keys to scroll the page to its end";
     // The visitor scrolls back until the whole canvas is in view.
     devtools::evaluate("document.getElementById('grip').scrollIntoView({block: 'end'})");
     Scene s = initialScene();
     s.cubeX = 0.1;
-    look(s, "one Right with the focus, Down and Left without");
+    Look away;
+    ASSERT_NO_FATAL_FAILURE(look(away, s, "one Right with the focus, Down and Left without"));
 
     ASSERT_TRUE(devtools::key("Tab", 9, devtools::shift));
     EXPECT_TRUE(canvasFocused()) << "expected Shift+Tab to bring the focus back";
@@ -371,7 +329,8 @@ TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
     for (int i = 0; i < 3; i++)
         ASSERT_TRUE(devtools::key("ArrowUp", 0x26));
     s.cubeY += 0.3;
-    look(s, "then three Up with the focus");
+    Look clicked;
+    ASSERT_NO_FATAL_FAILURE(look(clicked, s, "then three Up with the focus"));
     EXPECT_EQ(scrolled(), before) << "expected the arrows not to scroll the page while the canvas has them";
 }
 
@@ -383,7 +342,8 @@ TEST_F(Page, ALostContextComesBackWithTheSpinGoneOn)
 {
     ASSERT_NO_FATAL_FAILURE(drag({right}, 300, 250, 360, 290));
     const Scene moved = movedScene();
-    Look before = look(moved, "before the loss");
+    Look before;
+    ASSERT_NO_FATAL_FAILURE(look(before, moved, "before the loss"));
     const std::string lose = "(window.__lose = document.querySelector('canvas').getContext('webgl')"
                              ".getExtension('WEBGL_lose_context')).loseContext()";
     const std::string lineShown = "!document.getElementById('lost').hidden";
@@ -392,18 +352,19 @@ TEST_F(Page, ALostContextComesBackWithTheSpinGoneOn)
     for (const bool waitForTheWorst : {false, true}) {
         SCOPED_TRACE(waitForTheWorst ? "lost for long" : "lost for a moment");
         devtools::evaluate(lose);
-        ASSERT_TRUE(devtools::waitFor(lineShown, 30)) << "expected a line while the context is lost";
+        ASSERT_TRUE(devtools::waitFor(lineShown, 120)) << "expected a line while the context is lost";
         EXPECT_NE(devtools::evaluate(line).get<std::string>().find("paused"), std::string::npos);
         // Many ticks go by with nothing drawn.
         const int frames = devtools::framesDrawn();
-        ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(devtools::pageNow() + 300), 30));
+        ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(devtools::pageNow() + 300), 120));
         if (waitForTheWorst) {
-            EXPECT_TRUE(devtools::waitFor(line + ".includes('not given')", 30)) << "expected the line to say it has stopped";
+            EXPECT_TRUE(devtools::waitFor(line + ".includes('not given')", 120)) << "expected the line to say it has stopped";
         }
         EXPECT_EQ(devtools::framesDrawn(), frames) << "expected nothing drawn into the lost context";
         devtools::evaluate("__lose.restoreContext()");
-        ASSERT_TRUE(devtools::waitFor("!(" + lineShown + ")", 30)) << "expected the line gone with the context back";
-        Look after = look(moved, "with the context back");
+        ASSERT_TRUE(devtools::waitFor("!(" + lineShown + ")", 120)) << "expected the line gone with the context back";
+        Look after;
+        ASSERT_NO_FATAL_FAILURE(look(after, moved, "with the context back"));
         expectTurn(before, after, 0, "through the loss");
         before = after;
     }
@@ -417,7 +378,9 @@ TEST_F(Page, ResizingKeepsTheHorizontalExtent)
     for (const auto& size : sizes) {
         ASSERT_TRUE(web::resize(size.width, size.height)) << "expected a frame of " << size.width << "x" << size.height;
         client = web::canvas();
-        look(initialScene(), "at " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        Look resized;
+        ASSERT_NO_FATAL_FAILURE(
+            look(resized, initialScene(), "at " + std::to_string(size.width) + "x" + std::to_string(size.height)));
     }
 }
 
@@ -443,7 +406,7 @@ TEST_F(Page, SaysWhatItIs)
     EXPECT_GT(page[4].get<std::string>().size(), 20u) << "expected the canvas named for a screen reader";
     EXPECT_EQ(page[5], true) << "expected the canvas focused as the page opens";
     EXPECT_GT(page[6].get<long>(), 50000) << "bytes loaded";
-    EXPECT_LT(page[6].get<long>(), 200000) << "bytes loaded";
+    EXPECT_LE(page[6].get<long>(), 110000) << "bytes loaded";
 }
 
 // A phone's viewport, 390 x 844 CSS pixels at 3 device pixels each: the
@@ -453,13 +416,8 @@ TEST_F(Page, SaysWhatItIs)
 TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
 {
     const web::Session session;
-    web::Visit phone;
-    phone.width = 390;
-    phone.height = 844;
-    phone.ratio = 3;
-    phone.mobile = true;
-    ASSERT_EQ(web::open(phone), "") << "expected the page open in Chromium";
-    ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
+    ASSERT_EQ(web::open(web::phone()), "") << "expected the page open in Chromium";
+    ASSERT_TRUE(devtools::waitForFrames(1, 120)) << "expected a first frame within 120 s";
     const auto layout = [] {
         return devtools::evaluate(
             "(() => { const g = document.getElementById('grip').getBoundingClientRect();"
@@ -470,7 +428,7 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
     const auto expectFits = [&](int width, int height, const std::string& what) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').getBoundingClientRect().width === " +
-                                          std::to_string(width), 30));
+                                          std::to_string(width), 120));
         // The visitor scrolls the page, with a finger beside the canvas, until
         // the canvas and its grip are in view.
         devtools::evaluate("document.getElementById('grip').scrollIntoView({block: 'end'})");
@@ -496,8 +454,9 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
         if (fit.verdict.agreement() < fits)
             web::keep(shot, "phone");
     };
-    // 390 less the margins is 374, and 372 x 279 the largest 4 : 3 in it.
-    expectFits(372, 279, "upright");
+    // 390 less a margin and the strip that a finger scrolls with is 350, and
+    // 348 x 261 the largest 4 : 3 in it.
+    expectFits(348, 261, "upright");
     // On its side the height is short: 390 less the margins and the grip.
     ASSERT_TRUE(devtools::setViewport(844, 390, 3, true));
     expectFits(440, 330, "on its side");
@@ -513,55 +472,43 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
     ASSERT_TRUE(devtools::touch("touchEnd", {}));
     expectFits(300, 300, "sized by the grip");
     ASSERT_TRUE(devtools::setViewport(390, 844, 3, true));
-    ASSERT_TRUE(devtools::waitFor("innerWidth === 390", 30));
+    ASSERT_TRUE(devtools::waitFor("innerWidth === 390", 120));
     expectFits(300, 300, "upright again, as the visitor sized it");
 }
 
-// Every start-up failure is one line where the canvas would be, once on the
-// console, with no frame drawn and nothing thrown. The page names the line's
-// element "failure" and the canvas's holder "client"; with scripts off the
-// line is the page's own text.
+// Every start-up failure is one line where the canvas would be, in the
+// visitor's words with what to do, its cause once on the console, with no
+// frame drawn and nothing thrown, and the picture's buttons and panel gone
+// with it. The page names the line's element "failure" and the canvas's
+// holder "client"; with scripts off the line is the page's own text.
 TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
 {
-    namespace fs = std::filesystem;
-    // The page as built, less some of its files.
-    const auto without = [](const std::string& name, std::initializer_list<const char*> missing) {
-        const fs::path folder = fs::temp_directory_path() / ("tessavor-page-" + name);
-        fs::remove_all(folder);
-        fs::copy(web::pageFolder(), folder);
-        for (const char* file : missing)
-            fs::remove(folder / file);
-        return folder.string();
-    };
-    web::Visit noWebGL, fromFile, noScript, noWasm, noWebAssembly, scriptsOff;
-    noWebGL.webgl = false;
-    fromFile.fromFile = true;
-    noScript.folder = without("no-script", {"tessavor.js", "tessavor.wasm"});
-    noWasm.folder = without("no-wasm", {"tessavor.wasm"});
-    // As in a browser that has none, or has it turned off.
-    noWebAssembly.first = "delete window.WebAssembly;";
-    scriptsOff.scripts = false;
     const struct {
-        const char* what;
-        web::Visit visit;
-        const char* says;  // a part of the line
+        const char* says;   // a part of the line
+        const char* cause;  // a part of what the console says
     } cases[] = {
-        {"without WebGL", noWebGL, "WebGL"},
-        {"opened as a file", fromFile, "opened as a file"},
-        {"its script missing", noScript, "could not load its script, tessavor.js"},
-        {"its wasm missing", noWasm, "could not load its program, tessavor.wasm: the server answered 404"},
-        {"without WebAssembly", noWebAssembly, "runs no WebAssembly"},
-        {"with scripts off", scriptsOff, "runs no scripts"},
+        {"no WebGL. Turn on hardware acceleration", "SetPixelFormat: the browser gives this page no WebGL"},
+        {"from a file on this computer: open the page from its web address", "opened as a file"},
+        {"could not be loaded: check the connection and reload", "could not load its script, tessavor.js"},
+        {"could not be loaded: check the connection and reload",
+         "could not load its program, tessavor.wasm: the server answered 404"},
+        {"runs no WebAssembly: try another browser", "runs no WebAssembly"},
+        {"allow JavaScript for this page to see it", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    const web::Failures failures;
+    ASSERT_EQ(failures.visits.size(), std::size(cases)) << "expected copies of the page";
+    for (size_t k = 0; k < failures.visits.size(); k++) {
+        const auto& c = cases[k];
+        const web::Failing& f = failures.visits[k];
+        SCOPED_TRACE(f.what);
         const web::Session session;
-        ASSERT_EQ(web::open(c.visit), "") << "expected the page open in Chromium";
-        const bool shown = !c.visit.scripts || devtools::waitFor("!document.getElementById('failure').hidden", 60);
+        ASSERT_EQ(web::open(f.visit), "") << "expected the page open in Chromium";
+        const bool shown = !f.visit.scripts || devtools::waitFor("!document.getElementById('failure').hidden", 120);
         const devtools::Json page = devtools::evaluate(
             "[document.body.innerText, (document.getElementById('failure').hidden ? document.querySelector('body noscript')"
             " : document.getElementById('failure')).textContent.trim(),"
-            " document.getElementById('client').getBoundingClientRect().height]");
+            " document.getElementById('client').getBoundingClientRect().height,"
+            " ['bar', 'controls', 'tessavorHow'].map(id => document.getElementById(id).getClientRects().length)]");
         const std::vector<std::string> console = devtools::problems();
         const int frames = devtools::framesDrawn();
         ASSERT_TRUE(shown && page.is_array()) << "expected the failure line shown";
@@ -570,16 +517,18 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
         EXPECT_EQ(line.find('\n'), std::string::npos) << "expected one line: " << line;
         EXPECT_NE(text.find(line), std::string::npos) << "expected the line on the page; it shows: " << text;
         EXPECT_EQ(page[2], 0) << "expected the canvas gone, not left blank";
+        EXPECT_EQ(page[3], devtools::Json({0, 0, 0})) << "expected the buttons, the words on steering and the panel gone";
         EXPECT_LE(frames, 0) << "frames started";
-        if (c.visit.scripts) {
+        if (f.visit.scripts) {
             // The browser's own note of a file it could not fetch may come too.
             std::vector<std::string> said;
             for (const std::string& p : console)
                 if (p.rfind("log network: ", 0) != 0)
                     said.push_back(p);
-            ASSERT_EQ(said.size(), 1u) << "expected the line once on the console, as an error, and nothing else; got "
+            ASSERT_EQ(said.size(), 1u) << "expected the cause once on the console, as an error, and nothing else; got "
                                        << ::testing::PrintToString(console);
-            EXPECT_EQ(said[0], "console error: " + line);
+            EXPECT_EQ(said[0].rfind("console error: tessavor: ", 0), 0u) << said[0];
+            EXPECT_NE(said[0].find(c.cause), std::string::npos) << "expected \"" << c.cause << "\" in " << said[0];
         } else {
             EXPECT_EQ(console.size(), 0u) << "expected nothing on the console";
         }

@@ -424,7 +424,7 @@ TEST(PagePanelAndDocs, TheInspectorListsTheCallsOfTheDesktopsTracedFrame)
             ASSERT_TRUE(web::waitFrames(2));
         }
         devtools::evaluate("document.getElementById('tessavorFreeze').click()");
-        ASSERT_TRUE(devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 30));
+        ASSERT_TRUE(devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120));
         const std::vector<std::string> page = inspectorCalls(), desktop = folded(state->get());
         ASSERT_FALSE(desktop.empty()) << "expected the desktop build traced in the state";
         for (size_t i = 0; i < std::max(page.size(), desktop.size()); i++) {

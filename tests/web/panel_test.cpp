@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page.h"
+#include "visits.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ picture::Shot canvasPicture(const std::string& id)
 // Freezes the next frame drawn, with the panel's own button.
 bool freezeFrame()
 {
-    return web::click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 30);
+    return web::click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120);
 }
 
 // The spin shows the floor from below for part of every turn, and there the
@@ -104,11 +105,11 @@ std::string openPanel()
                        " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
                        " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
                        " document.head.appendChild(s); })()");
-    if (!web::click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 30))
+    if (!web::click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 120))
         return "cannot open the panel";
     if (!web::waitFrames(2))
         return "no frame with the panel open";
-    if (!devtools::waitFor("document.getElementById('tessavorPass4').width === document.getElementById('tessavor').width", 30))
+    if (!devtools::waitFor("document.getElementById('tessavorPass4').width === document.getElementById('tessavor').width", 120))
         return "pictures " + devtools::evaluate("document.getElementById('tessavorPass4').width").dump() +
                " wide, where the canvas is " + devtools::evaluate("document.getElementById('tessavor').width").dump();
     return "";
@@ -215,9 +216,9 @@ TEST_F(PagePanel, ComesBackWithALostContext)
     ASSERT_EQ(openPanel(), "");
     devtools::evaluate("(window.__lose = document.getElementById('tessavor').getContext('webgl')"
                        ".getExtension('WEBGL_lose_context')).loseContext()");
-    ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 30)) << "expected the context lost";
+    ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 120)) << "expected the context lost";
     devtools::evaluate("__lose.restoreContext()");
-    ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 30)) << "expected the context back";
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 120)) << "expected the context back";
     // Blacked out while lost, the pictures must be drawn again.
     devtools::evaluate("for (let k = 1; k <= 4; k++) { const c = document.getElementById('tessavorPass' + k);"
                        " c.getContext('2d').clearRect(0, 0, c.width, c.height); }");

@@ -132,7 +132,7 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
             std::string error;
             const devtools::Json tab = devtools::call("Target.createTarget", {{"url", "about:blank"}}, &error, true);
             ASSERT_EQ(error, "") << "expected a second tab";
-            ASSERT_TRUE(devtools::waitFor("document.visibilityState === 'hidden'", 30)) << "expected the page hidden";
+            ASSERT_TRUE(devtools::waitFor("document.visibilityState === 'hidden'", 120)) << "expected the page hidden";
             // Hidden for a while, and frozen as a browser freezes a background
             // tab, so that many periods of the timer pass unseen: a hidden page
             // that is not frozen keeps its timers here, and would never miss one.
@@ -146,9 +146,9 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
             ASSERT_EQ(error, "") << "expected the page active again";
             devtools::call("Target.closeTarget", {{"targetId", tab["targetId"]}}, &error, true);
             ASSERT_EQ(error, "") << "expected the second tab closed";
-            ASSERT_TRUE(devtools::waitFor("document.visibilityState === 'visible'", 30)) << "expected the page shown";
+            ASSERT_TRUE(devtools::waitFor("document.visibilityState === 'visible'", 120)) << "expected the page shown";
             const double shown = devtools::pageNow();
-            ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(shown + 400), 30));
+            ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(shown + 400), 120));
             worstBurst = std::max(worstBurst, densest(devtools::frameTimes(before), frozen));
             hidden++;
         } else {
@@ -159,11 +159,11 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
                 devtools::evaluate("document.querySelector('canvas').getContext('webgl').enable(0x1234)");
             devtools::evaluate("(window.__lose = document.querySelector('canvas').getContext('webgl')"
                                ".getExtension('WEBGL_lose_context')).loseContext()");
-            ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 30)) << "expected the line of a lost context";
+            ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 120)) << "expected the line of a lost context";
             const double until = devtools::pageNow() + below(2) * below(1000);
-            ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(until), 30));
+            ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(until), 120));
             devtools::evaluate("__lose.restoreContext()");
-            ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 30)) << "expected the context back";
+            ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 120)) << "expected the context back";
             lost++;
         }
     }

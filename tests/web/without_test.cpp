@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "page.h"
+#include "visits.h"
 #include "without_faults.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // name): opening it starts the four pictures, the button freezes the next
 // frame there (and lets them go live again), and the call list, while it
 // has the focus, steps through that frame's calls with the arrow keys, Home
-// and End.
+// and End. To a screen reader the list is a listbox of the four passes as
+// named groups, whose chosen call is announced as the focus moves.
 (function () {
   var how = document.getElementById('tessavorHow');
   if (!how)
@@ -38,7 +39,15 @@
   };
   how.addEventListener('toggle', watch);
   var freeze = document.getElementById('tessavorFreeze'), inspector = document.getElementById('tessavorInspector');
+  // What opening, freezing and going live did, for a screen reader.
+  var said = document.getElementById('tessavorSaid');
+  function say(text) { said.textContent = text; }
+  how.addEventListener('toggle', function () {
+    say(how.open ? 'Open: four pictures of the frame just drawn, one a pass, each with what the pass does.' : '');
+  });
   function live() {
+    if (!inspector.hidden && how.open)
+      say('Live again: the pictures follow the frames.');
     if (ready)
       Module._panelLive();
     inspector.hidden = true;
@@ -55,14 +64,21 @@
       live();
   });
 
+  // The pictures after the chosen call are named by it.
+  var afterColour = document.getElementById('tessavorAfterColourCaption');
+  var afterStencil = document.getElementById('tessavorAfterStencilCaption');
   function choose(row) {
     if (row < 0 || row >= rows.length)
       return;
     if (chosen >= 0)
-      rows[chosen].removeAttribute('aria-selected');
+      rows[chosen].setAttribute('aria-selected', 'false');
     chosen = row;
     rows[row].setAttribute('aria-selected', 'true');
+    list.setAttribute('aria-activedescendant', rows[row].id);
     rows[row].scrollIntoView({block: 'nearest'});
+    var call = rows[row].textContent;
+    afterColour.textContent = 'Colour buffer after ' + call;
+    afterStencil.textContent = 'Stencil buffer after ' + call + ' (white: marked)';
     Module._panelChoose(row);
   }
 
@@ -80,29 +96,40 @@
       list.textContent = '';
       rows = [];
       chosen = -1;
-      var group = -1;
+      list.removeAttribute('aria-activedescendant');
+      var pass = -1, group;
       text.split('\n').forEach(function (line) {
         if (!line)
           return;
-        var tab = line.indexOf('\t'), pass = +line.slice(0, tab);
-        if (pass !== group) {
+        var tab = line.indexOf('\t');
+        if (+line.slice(0, tab) !== pass) {
+          pass = +line.slice(0, tab);
+          group = document.createElement('ul');
+          group.setAttribute('role', 'group');
+          group.setAttribute('aria-labelledby', 'tessavorGroup' + pass);
           var heading = document.createElement('li');
           heading.className = 'pass';
           heading.dataset.pass = pass;
+          heading.id = 'tessavorGroup' + pass;
+          heading.setAttribute('role', 'presentation');
           heading.textContent = names[pass];
-          list.appendChild(heading);
-          group = pass;
+          group.appendChild(heading);
+          list.appendChild(group);
         }
         var row = document.createElement('li');
         row.setAttribute('role', 'option');
+        row.setAttribute('aria-selected', 'false');
+        row.id = 'tessavorCall' + rows.length;
         row.dataset.line = rows.length;
         row.textContent = line.slice(tab + 1);
-        list.appendChild(row);
+        group.appendChild(row);
         rows.push(row);
       });
       inspector.hidden = false;
       size();
       freeze.textContent = 'Back to live';
+      say('Frozen: ' + rows.length + ' calls listed, in ' + (pass < 6 ? 'the set-up, the four passes and the frame shown' : 'one group') +
+          '; the arrow keys in the list choose one, and the pictures show the buffers after it.');
       // Once the frame that froze has been drawn, not from within it.
       setTimeout(function () { choose(0); }, 0);
     },

@@ -1,0 +1,8 @@
+// A build without X11's development files has no X connection to watch.
+#include "sdl_backend.h"
+
+void watchX11Connection() {}
+void watchFormatErrors() {}
+std::string formatErrorsSeen() { return ""; }
+void takeButtonsFromX11() {}
+void translateWindowSystemEvent(const SDL_SysWMEvent&) {}

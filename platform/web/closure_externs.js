@@ -1,0 +1,19 @@
+// Names in the page's script that the Closure Compiler must leave as they
+// are, since something outside the script, or a string, names them: the
+// panel's, which the tests call; what the panel's script (panel/panel.js)
+// reads and sets on Module by the names the runtime gives them, its hook
+// and the functions the program exports to it; and the keys its call list
+// looks up by the browser's names for them. A name missing here is renamed
+// where the script uses it, and the panel's tests fail.
+var tessavorPanel = {list: function(text) {}, chosen: function() {}};
+var moduleNames = {
+    onRuntimeInitialized: function() {},
+    _panelWatch: function(open) {},
+    _panelSize: function(width, inspectorWidth) {},
+    _panelFreeze: function() {},
+    _panelLive: function() {},
+    _panelChoose: function(row) {},
+    _panelWithout: function(step, on) {},
+    _panelSteps: function() {}
+};
+var keyNames = {ArrowDown: 0, ArrowUp: 0, Home: 0, End: 0};

@@ -1,0 +1,112 @@
+// axe-core's rules for WCAG 2.0, 2.1 and 2.2 at levels A and AA, run in
+// Chromium on the page in each state a visitor can bring it to: the panel
+// closed, open, frozen and stepped through; on a phone; paused; in forced
+// colours; and each way it can fail to start. Not one violation.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "visits.h"
+
+namespace {
+
+using devtools::Json;
+
+// axe-core as scripts/setup installs it.
+std::string axeSource()
+{
+    std::ifstream in(TESSAVOR_AXE);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The violations in the page as it is now, one line each: the rule, what
+// it asks, and where.
+std::vector<std::string> violations()
+{
+    static const std::string axe = axeSource();
+    if (axe.empty())
+        return {"cannot read axe-core at " TESSAVOR_AXE};
+    if (devtools::evaluate("typeof axe") != "object")
+        devtools::evaluate(axe + "\n;0");
+    const Json found = devtools::evaluate(
+        "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']},"
+        " resultTypes: ['violations']}).then(r => r.violations.map(v => v.id + ': ' + v.help + ' at '"
+        " + v.nodes.map(n => n.target.join(' ')).join(', ')))");
+    if (!found.is_array())
+        return {"axe-core did not run: " + found.dump()};
+    return found.get<std::vector<std::string>>();
+}
+
+void expectNone(const std::string& state)
+{
+    for (const std::string& v : violations())
+        ADD_FAILURE() << state << ": " << v;
+}
+
+web::Visit desktop()
+{
+    web::Visit v;
+    v.width = 1280;
+    v.height = 800;
+    return v;
+}
+
+// The panel closed, opened, a frame frozen, and its calls stepped through.
+TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
+{
+    const web::Session session;
+    ASSERT_EQ(web::openWith(desktop()), "");
+    expectNone("panel closed");
+    ASSERT_TRUE(web::click("#tessavorHow summary") && web::waitFrames(2));
+    expectNone("panel open");
+    ASSERT_EQ(web::freezeAFrame(), "");
+    expectNone("frame frozen");
+    ASSERT_TRUE(web::click("#tessavorCalls [role=option]"));
+    for (int k = 0; k < 30; k++)
+        ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
+    expectNone("calls stepped through");
+}
+
+// On a phone, upright, with the panel's frame frozen; paused for reduced
+// motion; and in forced colours with a call chosen.
+TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
+{
+    const struct {
+        const char* state;
+        web::Visit visit;
+        Json features;
+    } cases[] = {
+        {"on a phone", web::phone(), Json::array()},
+        {"paused for reduced motion", desktop(), web::reducedMotion()},
+        {"in forced colours", desktop(), web::forcedColours()},
+    };
+    for (const auto& c : cases) {
+        const web::Session session;
+        ASSERT_EQ(web::openWith(c.visit, c.features), "") << c.state;
+        expectNone(c.state);
+        ASSERT_EQ(web::freezeAFrame(), "") << c.state;
+        expectNone(std::string(c.state) + ", a frame frozen");
+    }
+}
+
+TEST(PageAxe, FindsNothingInAnyFailureToStart)
+{
+    const web::Failures failures;
+    ASSERT_FALSE(failures.visits.empty()) << "expected copies of the page";
+    for (const web::Failing& f : failures.visits) {
+        const web::Session session;
+        ASSERT_EQ(web::openWith(f.visit), "") << f.what;
+        // The page as a browser without scripts shows it; axe-core's own
+        // script needs them back.
+        if (!f.visit.scripts)
+            devtools::call("Emulation.setScriptExecutionDisabled", {{"value", false}});
+        expectNone(f.what);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "visits.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace web {
+
+using devtools::Json;
+
+std::string openWith(const Visit& visit, const Json& features)
+{
+    std::string failed = open(visit);
+    if (failed.empty() && !features.empty()) {
+        devtools::call("Emulation.setEmulatedMedia", {{"features", features}}, &failed);
+        if (failed.empty())
+            devtools::navigate(devtools::evaluate("location.href").get<std::string>(), &failed);
+    }
+    if (failed.empty() && !devtools::waitFor("(window.__frameLog && __frameLog.length > 0) || !document.getElementById('failure').hidden ||"
+                                             " getComputedStyle(document.getElementById('stage')).display === 'none'",
+                                             120))
+        failed = "neither a first frame nor a failure within 120 s";
+    return failed;
+}
+
+Json reducedMotion() { return Json::array({{{"name", "prefers-reduced-motion"}, {"value", "reduce"}}}); }
+Json forcedColours() { return Json::array({{{"name", "forced-colors"}, {"value", "active"}}}); }
+
+Visit phone(int width, int height)
+{
+    Visit v;
+    v.width = width;
+    v.height = height;
+    v.ratio = 3;
+    v.mobile = true;
+    return v;
+}
+
+bool click(const std::string& selector)
+{
+    const Json r = devtools::evaluate("(() => { const e = document.querySelector(\"" + selector +
+                                      "\"); if (!e) return null; e.scrollIntoView({block: 'nearest'});"
+                                      " const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+    if (!r.is_array())
+        return false;
+    const double x = r[0].get<double>(), y = r[1].get<double>();
+    return devtools::mouse("mouseMoved", x, y, devtools::none, 0) &&
+           devtools::mouse("mousePressed", x, y, devtools::left, devtools::left) &&
+           devtools::mouse("mouseReleased", x, y, devtools::left, 0);
+}
+
+std::string freezeAFrame()
+{
+    if (devtools::evaluate("document.getElementById('tessavorHow').open") != true && !click("#tessavorHow summary"))
+        return "cannot open the panel";
+    if (!devtools::waitFor("document.getElementById('tessavorHow').open", 120))
+        return "cannot open the panel";
+    // Paused, the frame to freeze is the next step's.
+    const bool paused = devtools::evaluate("document.getElementById('play').textContent === 'Play'") == true;
+    if (!paused && !waitFrames(2))
+        return "no frame with the panel open";
+    if (!click("#tessavorFreeze") || (paused && !click("#step")) ||
+        !devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120))
+        return "cannot freeze a frame";
+    return devtools::waitFor("document.querySelector('#tessavorCalls [aria-selected=true]') !== null", 120) ? ""
+                                                                                                           : "no call chosen";
+}
+
+PageWithout::PageWithout(std::initializer_list<const char*> missing)
+{
+    namespace fs = std::filesystem;
+    std::string name = (fs::temp_directory_path() / "tessavor-page-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr)
+        return;
+    std::error_code failed;
+    fs::copy(pageFolder(), name, failed);
+    for (const char* file : missing)
+        if (!failed)
+            fs::remove(fs::path(name) / file, failed);
+    if (failed)
+        fs::remove_all(name, failed);
+    else
+        folder = name;
+}
+
+PageWithout::~PageWithout()
+{
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ignored);
+}
+
+Failures::Failures()
+{
+    if (scriptless.folder.empty() || wasmless.folder.empty())
+        return;
+    Visit noWebGL, fromFile, noScript, noWasm, noWebAssembly, scriptsOff;
+    noWebGL.webgl = false;
+    fromFile.fromFile = true;
+    noScript.folder = scriptless.folder;
+    noWasm.folder = wasmless.folder;
+    // As in a browser that has none, or has it turned off.
+    noWebAssembly.first = "delete window.WebAssembly;";
+    scriptsOff.scripts = false;
+    visits = {{"without WebGL", noWebGL},          {"opened as a file", fromFile},
+              {"its script missing", noScript},    {"its wasm missing", noWasm},
+              {"without WebAssembly", noWebAssembly}, {"with scripts off", scriptsOff}};
+}
+
+}  // namespace web
