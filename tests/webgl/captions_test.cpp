@@ -139,12 +139,12 @@ TEST(PanelWords, WhatACallChangedIsSaidAndMarkedInTheStateLine)
              s.drawing.depthTest = true;
              return s;
          },
-         [] { return Gl11State(); }, "Changed: depth test on → off.",
+         [] { return Gl11State(); }, "Changed: depth test off (was on).",
          "colour mask RGBA · [depth test off] · stencil test off, GL_ALWAYS 0 mask 4294967295, ops GL_KEEP GL_KEEP "
          "GL_KEEP · blending off · culling off · clip plane 0 off"},
         {"the mark's colour mask and stencil", [] { return Gl11State(); }, mark,
-         "Changed: colour mask RGBA → ----; stencil test off, GL_ALWAYS 0 mask 4294967295, ops GL_KEEP GL_KEEP GL_KEEP "
-         "→ on, GL_ALWAYS 1 mask 1, ops GL_KEEP GL_KEEP GL_REPLACE; culling off → on.",
+         "Changed: colour mask ---- (was RGBA); stencil test on, GL_ALWAYS 1 mask 1, ops GL_KEEP GL_KEEP GL_REPLACE "
+         "(was off, GL_ALWAYS 0 mask 4294967295, ops GL_KEEP GL_KEEP GL_KEEP); culling on (was off).",
          "[colour mask ----] · depth test off · [stencil test on, GL_ALWAYS 1 mask 1, ops GL_KEEP GL_KEEP GL_REPLACE] "
          "· blending off · [culling on] · clip plane 0 off"},
         {"a turn of the scene", [] { return Gl11State(); },

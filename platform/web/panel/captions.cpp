@@ -7,62 +7,59 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
-#include <utility>
-#include <vector>
 
 std::string passCaption(const Gl11State& s)
 {
     const Gl11State::Drawing& r = s.drawing;
     const bool colour = r.colourMask[0] || r.colourMask[1] || r.colourMask[2] || r.colourMask[3];
     const std::string ref = std::to_string(r.stencilRef);
-    std::vector<std::string> parts = {
-        colour ? "paints colour" : "paints no colour (glColorMask all GL_FALSE)",
-        r.depthTest ? "keeps only what is nearest (GL_DEPTH_TEST)" : "ignores depth and writes none (GL_DEPTH_TEST off)",
-    };
+    std::string text = colour ? "paints colour" : "paints no colour (glColorMask all GL_FALSE)";
+    text += r.depthTest ? "; keeps only what is nearest (GL_DEPTH_TEST)"
+                        : "; ignores depth and writes none (GL_DEPTH_TEST off)";
     if (r.stencilTest && r.stencilOp[2] == GL_REPLACE)
-        parts.push_back("marks the stencil with " + ref + " where it draws (GL_REPLACE)");
+        text += "; marks the stencil with " + ref + " where it draws (GL_REPLACE)";
     if (r.stencilTest && r.stencilFunc == GL_EQUAL)
-        parts.push_back("draws only where the stencil is " + ref + " (GL_EQUAL)");
+        text += "; draws only where the stencil is " + ref + " (GL_EQUAL)";
     else if (r.stencilTest && r.stencilFunc != GL_ALWAYS)
-        parts.push_back("draws only where the stencil passes " + enumText(r.stencilFunc) + " " + ref);
+        text += "; draws only where the stencil passes " + enumText(r.stencilFunc) + " " + ref;
     if (r.blend)
-        parts.push_back("mixes with what is behind by its alpha (GL_BLEND)");
+        text += "; mixes with what is behind by its alpha (GL_BLEND)";
     if (r.cullFace)
-        parts.push_back("skips faces turned away (GL_CULL_FACE)");
+        text += "; skips faces turned away (GL_CULL_FACE)";
     if (s.clipPlane)
-        parts.push_back("cuts away one side of the clip plane (GL_CLIP_PLANE0)");
-    std::string text;
-    for (const std::string& p : parts)
-        text += (text.empty() ? "" : "; ") + p;
+        text += "; cuts away one side of the clip plane (GL_CLIP_PLANE0)";
     return text;
 }
 
 std::string fromBelowCaption(int pass)
 {
-    return pass == 1 ? "Empty: the floor is seen from below, so its faces are turned away and culled "
-                       "(GL_CULL_FACE), and nothing is marked."
-                     : "Empty: with nothing marked, the stencil test lets no part of the image through, as a "
-                       "mirror seen from behind shows nothing.";
+    return pass == 1 ? "Empty: seen from below, the floor faces away and is culled (GL_CULL_FACE): nothing is marked."
+                     : "Empty: with nothing marked, no image passes the stencil test, as a mirror seen from behind "
+                       "shows none.";
 }
 
-// The parts of the state line, each a name and its value.
-static std::vector<std::pair<std::string, std::string>> lineParts(const Gl11State& s)
+// The parts of the state line, each its name, a space and its value.
+static const char* const partNames[6] = {"colour mask", "depth test", "stencil test", "blending", "culling",
+                                         "clip plane 0"};
+
+static void lineParts(const Gl11State& s, std::string parts[6])
 {
     const Gl11State::Drawing& r = s.drawing;
     char mask[5] = "RGBA";
     for (int k = 0; k < 4; k++)
         if (!r.colourMask[k])
             mask[k] = '-';
-    const auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
+    const auto onOff = [](bool on) { return on ? "on" : "off"; };
     char stencil[160];
-    std::snprintf(stencil, sizeof stencil, "%s, %s %d mask %u, ops %s %s %s", onOff(r.stencilTest).c_str(),
+    std::snprintf(stencil, sizeof stencil, "%s, %s %d mask %u, ops %s %s %s", onOff(r.stencilTest),
                   enumText(r.stencilFunc).c_str(), r.stencilRef, r.stencilMask, enumText(r.stencilOp[0]).c_str(),
                   enumText(r.stencilOp[1]).c_str(), enumText(r.stencilOp[2]).c_str());
-    const std::string blending = r.blend ? " " + enumText(r.blendFactors[0]) + " " + enumText(r.blendFactors[1]) : "";
-    return {{"colour mask", mask},           {"depth test", onOff(r.depthTest)},
-            {"stencil test", stencil},      {"blending", onOff(r.blend) + blending},
-            {"culling", onOff(r.cullFace)}, {"clip plane 0", onOff(s.clipPlane)}};
+    const char* const values[6] = {mask, onOff(r.depthTest), stencil, onOff(r.blend), onOff(r.cullFace),
+                                   onOff(s.clipPlane)};
+    for (int k = 0; k < 6; k++)
+        parts[k] = std::string(partNames[k]) + " " + values[k];
+    if (r.blend)
+        parts[3] += " " + enumText(r.blendFactors[0]) + " " + enumText(r.blendFactors[1]);
 }
 
 std::string stateLine(const Gl11State& state)
@@ -72,12 +69,11 @@ std::string stateLine(const Gl11State& state)
 
 std::string stateLine(const Gl11State& before, const Gl11State& after)
 {
-    const auto was = lineParts(before), is = lineParts(after);
-    std::string text;
-    for (size_t k = 0; k < is.size(); k++) {
-        const std::string part = is[k].first + " " + is[k].second;
-        text += (k ? " · " : "") + (is[k] == was[k] ? part : "[" + part + "]");
-    }
+    std::string was[6], is[6], text;
+    lineParts(before, was);
+    lineParts(after, is);
+    for (int k = 0; k < 6; k++)
+        text += (k ? " · " : "") + (is[k] == was[k] ? is[k] : "[" + is[k] + "]");
     return text;
 }
 
@@ -90,10 +86,12 @@ std::string changeLine(const Gl11State& before, const Gl11State& after)
 {
     std::string text;
     const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
-    const auto was = lineParts(before), is = lineParts(after);
-    for (size_t k = 0; k < is.size(); k++)
+    std::string was[6], is[6];
+    lineParts(before, was);
+    lineParts(after, is);
+    for (int k = 0; k < 6; k++)
         if (is[k] != was[k])
-            add(is[k].first + " " + was[k].second + " → " + is[k].second);
+            add(is[k] + " (was " + was[k].substr(std::strlen(partNames[k]) + 1) + ")");
     if (before.modelviewTop != after.modelviewTop)
         add(after.modelviewTop > before.modelviewTop ? "the model-view matrix kept (pushed)"
                                                       : "the model-view matrix put back (popped)");
@@ -122,6 +120,5 @@ std::string changeLine(const Gl11State& before, const Gl11State& after)
 
 std::string nothingDrawnYet()
 {
-    return "Nothing of this frame is cleared or drawn yet: on the screen the buffers still hold the frame before; "
-           "here they show empty.";
+    return "Nothing is drawn yet: on the screen the buffers still hold the frame before; here they show empty.";
 }

@@ -20,7 +20,7 @@ std::string fromBelowCaption(int pass);
 std::string stateLine(const Gl11State& state);
 // The same, with the parts the call changed from `before` in brackets.
 std::string stateLine(const Gl11State& before, const Gl11State& after);
-// What a call changed, in words: "Changed: depth test off → on", the
+// What a call changed, in words: "Changed: depth test on (was off)", the
 // matrices, the light's place, the colour and the clear colour included.
 std::string changeLine(const Gl11State& before, const Gl11State& after);
 

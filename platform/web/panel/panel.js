@@ -84,12 +84,12 @@
 
   // The frame's parts, as the page numbers them: the set-up, the four
   // passes, what follows, and a frame not drawn in the passes.
-  var names = ['Set-up: the picture cleared, the camera placed, the scene turned',
-               '1 Stencil mark: where the floor is seen, marked in the stencil, so that the image shows only there',
-               '2 Mirrored cube: the cube turned upside down under the floor, inside the mark',
-               '3 Real cube: the cube itself, over the image',
-               '4 Floor blended: the floor laid over the image, see-through, as a mirror\'s glass',
-               'Shown: the finished frame goes to the screen', 'The frame'];
+  var names = ['Set-up: clear, place the camera, turn the scene',
+               '1 Stencil mark: mark where the floor shows, for the image',
+               '2 Mirrored cube: the cube upside down, inside the mark',
+               '3 Real cube: the cube itself',
+               '4 Floor blended: the floor laid over the image, see-through',
+               'Shown: the frame goes to the screen', 'The frame'];
   window.tessavorPanel = {
     // One line a call: its pass's number, a tab, the call.
     list: function (text) {

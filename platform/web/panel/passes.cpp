@@ -12,14 +12,8 @@ static const char* const marks[4][5] = {
 
 bool callName(const char* text, Gl11Name& name)
 {
-    static const char* const names[] = {
-#define GL11_FN(id, ret, fn, ...) #fn,
-        GL11_CALLS(GL11_FN)
-#undef GL11_FN
-        "SwapBuffers",
-    };
     for (int k = 0; k <= gl11SwapBuffers; k++)
-        if (std::strcmp(names[k], text) == 0) {
+        if (std::strcmp(callNameText(Gl11Name(k)), text) == 0) {
             name = Gl11Name(k);
             return true;
         }

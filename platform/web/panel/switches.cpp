@@ -1,7 +1,6 @@
 // The switches over the table the tools read, as switches.h says.
 #include "switches.h"
 
-#include <cstdlib>
 #include <cstring>
 
 static const WithoutStep steps[] = {
@@ -16,6 +15,7 @@ static struct Row {
     bool known = false;
     Gl11Name name = gl11SwapBuffers;
     int part = -1;
+    int occurrence = 0;  // the table's, from 1
     int met = 0;
 } rows[sizeof steps / sizeof steps[0]];
 
@@ -39,6 +39,9 @@ void setWithout(int k, bool on)
     for (int p = 0; p < 5; p++)
         if (std::strcmp(parts[p], steps[k].part) == 0)
             row.part = p;
+    row.occurrence = 0;
+    for (const char* d = steps[k].occurrence; *d >= '0' && *d <= '9'; d++)
+        row.occurrence = 10 * row.occurrence + (*d - '0');
     row.known = callName(steps[k].call, row.name) && row.part >= 0;
 }
 
@@ -70,7 +73,7 @@ bool withoutHolds(const Gl11Call& call, FramePart part)
         if (!row.on || !row.known || row.part != part || row.name != call.name ||
             !callMatches(call, row.name, steps[k].argument))
             continue;
-        if (++row.met == std::atoi(steps[k].occurrence))
+        if (++row.met == row.occurrence)
             held = true;
     }
     return held;
