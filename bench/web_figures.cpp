@@ -99,10 +99,6 @@ int main(int argc, char** argv)
         if (std::sscanf(phone, "%dx%d@%lf", &o.width, &o.height, &o.ratio) != 3)
             return fail("PHONE is WIDTHxHEIGHT@RATIO, not " + std::string(phone));
         o.mobile = true;
-    } else if (mode == "cadence" && std::getenv("PANEL") && *std::getenv("PANEL") == '1') {
-        // The open panel's pictures on screen below the canvas, as a visitor
-        // who opened it sees them.
-        o.height = 1600;
     } else if (mode == "shot") {
         // Tall enough for the whole page under an 800 x 600 canvas.
         o.height = 1000;

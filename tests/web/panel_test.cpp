@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page.h"
+#include "tall_page.h"
 #include "visits.h"
 
 namespace {
@@ -115,26 +116,7 @@ std::string openPanel()
     return "";
 }
 
-// The page open, in a viewport tall enough for the open panel below the
-// canvas (nothing scrolls), and its first frame drawn; what the page
-// reported fails the test at its end.
-class PagePanel : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
-        ASSERT_TRUE(devtools::setViewport(1000, 1600)) << "expected the viewport sized";
-        ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
-    }
-
-    void TearDown() override
-    {
-        for (const std::string& p : devtools::problems())
-            ADD_FAILURE() << "the page reported: " << p;
-    }
-
-    web::Session session;
-};
+using PagePanel = TallPage;
 
 // The panel's own WebGL calls, counted from now on.
 const char* countPanelCalls = R"((() => {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "page.h"
+#include "tall_page.h"
 #include "visits.h"
 #include "without_faults.h"
 
@@ -90,26 +91,7 @@ std::string overCanvas()
     return line.is_string() ? line.get<std::string>() : "?";
 }
 
-// The page open in a viewport tall enough for the canvas and the open panel
-// below it, its first frame drawn; what the page reported fails the test at
-// its end.
-class PageWithout : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
-        ASSERT_TRUE(devtools::setViewport(1000, 1600)) << "expected the viewport sized";
-        ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
-    }
-
-    void TearDown() override
-    {
-        for (const std::string& p : devtools::problems())
-            ADD_FAILURE() << "the page reported: " << p;
-    }
-
-    web::Session session;
-};
+using PageWithout = TallPage;
 
 TEST_F(PageWithout, EveryStepPutBackMakesTheCallsOfAPageWhoseSwitchesWereNeverTouched)
 {

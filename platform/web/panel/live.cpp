@@ -23,8 +23,9 @@ static struct {
 } live;
 
 // The framebuffer the frames are drawn into is named on its WebGL object,
-// for tools that watch the page's calls to tell it from the panel's others.
-EM_JS(void, nameLiveFramebuffer, (GLuint framebuffer), { GL.framebuffers[framebuffer].tessavorLive = true; });
+// for tools that watch the page's calls to tell it from the panel's others;
+// quoted, so that the Closure Compiler leaves the name as it is.
+EM_JS(void, nameLiveFramebuffer, (GLuint framebuffer), { GL.framebuffers[framebuffer]['tessavorLive'] = true; });
 
 static GLuint compile(GLenum type, const char* source)
 {

@@ -109,7 +109,7 @@
           group.setAttribute('aria-labelledby', 'tessavorGroup' + pass);
           var heading = document.createElement('li');
           heading.className = 'pass';
-          heading.dataset.pass = pass;
+          heading.dataset['pass'] = pass;
           heading.id = 'tessavorGroup' + pass;
           heading.setAttribute('role', 'presentation');
           heading.textContent = names[pass];
