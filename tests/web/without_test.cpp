@@ -257,9 +257,10 @@ TEST_F(PageWithout, EachStepLeftOutShowsItsFaultWhereTheModelSaysAndNotOnceItIsB
         picture::Scene before = start;
         before.view.angleY = picture::fitSpin(beforeShot, start).angleY;
         // The frame's turn: where the whole frame fits best, or, where the
-        // fault takes most of the frame away, where the real cube does; of
-        // the two, the one at which the model with the fault explains the
-        // larger share of the pixels.
+        // fault takes much of the frame away or changes it, where the real
+        // cube does; of the two, the one at which the model with the fault
+        // explains the larger share of the pixels, among those that put the
+        // fault's region in the frame (a floor seen edge on has none).
         picture::Scene byCube = scene;
         byCube.view.angleY = cubeTurn(shot, scene, spun ? scene.view.angleY - 20 : before.view.angleY - 2);
         scene.view.angleY = picture::fitSpin(shot, scene).angleY;
@@ -268,7 +269,7 @@ TEST_F(PageWithout, EachStepLeftOutShowsItsFaultWhereTheModelSaysAndNotOnceItIsB
         };
         without::Count on = without::count(shot, *f, scene, spunFrom);
         const without::Count onByCube = without::count(shot, *f, byCube, spunFrom);
-        if (explained(onByCube) > explained(on)) {
+        if (onByCube.checked > 20 && (on.checked <= 20 || explained(onByCube) > explained(on))) {
             on = onByCube;
             scene = byCube;
         }
