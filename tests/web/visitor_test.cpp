@@ -424,7 +424,8 @@ TEST(PageMarks, StandOutInThePagesColoursAndInForcedColours)
     // The canvas reached by Tab from the top: its ring, and the ring in view.
     devtools::evaluate("scrollTo(0, 300); document.activeElement.blur()");
     bool focused = false;
-    for (int k = 0; k < 5 && !focused; k++)
+    // From where the page was scrolled to, past the panel's controls.
+    for (int k = 0; k < 24 && !focused; k++)
         focused = devtools::key("Tab", 9) &&
                   devtools::evaluate("document.activeElement === document.querySelector('canvas')") == true;
     ASSERT_TRUE(focused) << "expected the canvas reached by Tab";
