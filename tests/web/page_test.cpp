@@ -386,7 +386,7 @@ TEST_F(Page, ResizingKeepsTheHorizontalExtent)
 
 // A visitor, or a search engine, learns what the page is from the page; a
 // reader of the screen hears what the canvas is; the keys are the canvas's
-// from the start; and the whole page is small.
+// from the start; and the whole page is small, gzipped or not.
 TEST_F(Page, SaysWhatItIs)
 {
     const devtools::Json page = devtools::evaluate(
@@ -407,6 +407,13 @@ TEST_F(Page, SaysWhatItIs)
     EXPECT_EQ(page[5], true) << "expected the canvas focused as the page opens";
     EXPECT_GT(page[6].get<long>(), 50000) << "bytes loaded";
     EXPECT_LE(page[6].get<long>(), 110000) << "bytes loaded";
+    // Gzipped as a server would send it, by the browser's own gzip.
+    const devtools::Json gzipped = devtools::evaluate(
+        "Promise.all([location.href, 'tessavor.js', 'tessavor.wasm'].map(file => fetch(file)"
+        "  .then(r => new Response(r.body.pipeThrough(new CompressionStream('gzip'))).arrayBuffer())"
+        "  .then(bytes => bytes.byteLength))).then(sizes => sizes.reduce((sum, size) => sum + size, 0))");
+    ASSERT_TRUE(gzipped.is_number()) << "expected the page's files fetched again";
+    EXPECT_LE(gzipped.get<long>(), 45000) << "bytes loaded, gzipped";
 }
 
 // A phone's viewport, 390 x 844 CSS pixels at 3 device pixels each: the

@@ -39,14 +39,14 @@ static struct {
 
 static const GLenum capabilities[4] = {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_BLEND};
 
+// A shader that fails to compile fails its program's link, which is the one
+// status read: each read waits for the GPU process.
 static GLuint compile(GLenum type, const char* const* parts, GLsizei count)
 {
     const GLuint shader = emscripten_glCreateShader(type);
     emscripten_glShaderSource(shader, count, parts, nullptr);
     emscripten_glCompileShader(shader);
-    GLint ok = 0;
-    emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    return ok ? shader : 0;
+    return shader;
 }
 
 static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fragmentBody)

@@ -1,6 +1,8 @@
 // A kept call written out as the program wrote it.
 #include "text.h"
 
+#include "number.h"
+
 #include <cstdio>
 
 static const char* enumName(unsigned value)
@@ -23,13 +25,6 @@ static const char* enumName(unsigned value)
         if (n.value == value)
             return n.name;
     return nullptr;
-}
-
-static std::string number(double v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
 }
 
 std::string enumText(unsigned value)
@@ -89,7 +84,7 @@ std::string callText(const Gl11Call& call)
                 : *kind == 'm' ? maskText(v)
                 : *kind == 'b' ? (v != 0 ? "GL_TRUE" : "GL_FALSE")
                 : *kind == 'h' ? "hDC"
-                               : number(v);
+                               : numberText(v);
     }
     return text + (inArray ? "})" : ")");
 }
