@@ -16,8 +16,6 @@
 
 static struct {
     FrameTarget target;
-    Atlas atlas;
-    int pictures = 0, pictureWidth = 0, pictureHeight = 0;
     GLuint program = 0, corners = 0;  // the quad's shader and its one triangle's corners
     bool drawing = false;             // the frame under way is drawn into the target
 } live;
@@ -78,11 +76,11 @@ static bool makeQuad()
     return linked != 0;
 }
 
-// `texture` over the viewport given, in the framebuffer bound now; the
-// subset's own WebGL state is set again afterwards.
-static void drawQuad(GLuint texture, int x, int y, int width, int height)
+// `texture` over the whole of the canvas; the subset's own WebGL state is
+// set again afterwards.
+static void drawQuad(GLuint texture, int width, int height)
 {
-    emscripten_glViewport(x, y, width, height);
+    emscripten_glViewport(0, 0, width, height);
     for (GLenum cap : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_BLEND})
         emscripten_glDisable(cap);
     emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -97,39 +95,16 @@ static void drawQuad(GLuint texture, int x, int y, int width, int height)
     gl11Resume();
 }
 
-bool liveFrameBegun(int pictures, int width, int height)
+bool liveFrameBegun()
 {
-    int bufferWidth = 0, bufferHeight = 0;
-    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &bufferWidth, &bufferHeight);
-    live.pictures = pictures;
-    live.pictureWidth = width < bufferWidth ? width : bufferWidth;
-    live.pictureHeight = height < bufferHeight ? height : bufferHeight;
-    live.drawing = bufferWidth > 0 && bufferHeight > 0 && makeTarget(live.target, bufferWidth, bufferHeight) &&
-                   makeQuad();
-    if (!live.drawing)
-        return false;
-    if (live.pictureWidth <= 0 || live.pictureHeight <= 0 ||
-        !makeAtlas(live.atlas, pictures * live.pictureWidth, live.pictureHeight))
-        live.pictureWidth = 0;
-    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, live.target.frame);
-    nameLiveFramebuffer(live.target.frame);
-    return true;
-}
-
-void liveKeep(int slot, bool mark)
-{
-    if (!live.drawing || live.pictureWidth <= 0)
-        return;
-    const Gl11State here = gl11Snapshot();
-    if (mark)
-        drawMark(live.target.mark);
-    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, live.atlas.frame);
-    drawQuad(mark ? live.target.marked : live.target.colour, slot * live.pictureWidth, 0, live.pictureWidth,
-             live.pictureHeight);
-    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, live.target.frame);
-    if (mark)
-        gl11Restore(here);
-    live.atlas.pictures = live.pictures;
+    int width = 0, height = 0;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &width, &height);
+    live.drawing = width > 0 && height > 0 && makeTarget(live.target, width, height) && makeQuad();
+    if (live.drawing) {
+        emscripten_glBindFramebuffer(GL_FRAMEBUFFER, live.target.frame);
+        nameLiveFramebuffer(live.target.frame);
+    }
+    return live.drawing;
 }
 
 void livePresent()
@@ -138,11 +113,6 @@ void livePresent()
         return;
     gl11Snapshot();
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawQuad(live.target.colour, 0, 0, live.target.width, live.target.height);
+    drawQuad(live.target.colour, live.target.width, live.target.height);
     live.drawing = false;
-}
-
-bool liveRead(void (*read)(int pictures, int width, int height))
-{
-    return readAtlas(live.atlas, read);
 }

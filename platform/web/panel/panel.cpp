@@ -1,9 +1,10 @@
 // The page's "How it is made" panel, made of what record.cpp keeps of each
 // frame through the GL subset's tap while the panel is open: the buffers at
-// the end of each of the mirror's four passes, taken from the live frame as
-// it is drawn (live.cpp), and a frozen frame's calls with the buffers after
-// any of them. The page's side is panel.js; nothing here runs while the
-// panel is closed.
+// the end of each of the mirror's four passes, the frame drawn again for
+// them (pictures.cpp), a frozen frame's calls with the buffers after any of
+// them, and the "without it" switches, whose frames are drawn into a
+// framebuffer of the page's own (live.cpp). The page's side is panel.js;
+// nothing here runs while the panel is closed.
 #include "captions.h"
 #include "live.h"
 #include "passes.h"
@@ -28,7 +29,6 @@ static struct {
     Gl11Frame frozen;
     std::vector<int> lineEnds;  // the last call of each listed line
     FrameParts parts;           // of the frame under way
-    Gl11State drawn;            // how its last triangles were drawn
     bool stencilCleared = false;  // by the frame so far
     bool markEmpty = false;       // its mark culled away, seen from below
     int passWidth = 0, callWidth = 0;  // device pixels the pictures are shown at
@@ -81,15 +81,15 @@ EM_JS(void, showText, (const char* id, const char* text), {
 // tab, the call.
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
-// Pass `pass` (from 0) drew with `state`: its caption, and, for the mark
+// Pass `stop` (from 0) drew with `state`: its caption, and, for the mark
 // and the image, why they are empty when the floor, seen from below, was
 // culled away while marking and the stencil was cleared.
-static void passSeen(int pass, const Gl11State& state)
+static void passSeen(int stop, const Gl11State& state)
 {
     const Gl11State::Drawing& d = state.drawing;
-    const bool empty = panel.markEmpty && (pass == 0 || (pass == 1 && d.stencilTest && d.stencilFunc == GL_EQUAL));
-    const std::string caption = passCaption(state) + (empty ? ". " + fromBelowCaption(pass + 1) : "");
-    showText(("tessavorPass" + std::to_string(pass + 1) + "State").c_str(), caption.c_str());
+    const bool empty = panel.markEmpty && (stop == 0 || (stop == 1 && d.stencilTest && d.stencilFunc == GL_EQUAL));
+    const std::string caption = passCaption(state) + (empty ? ". " + fromBelowCaption(stop + 1) : "");
+    showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), caption.c_str());
 }
 
 // Whether the eye is under the plane y = 0 of the model-view's space, as it
@@ -137,21 +137,32 @@ static void listCalls(const Gl11Frame& frame)
     showCalls(lines.c_str());
 }
 
+// The last glEnd at or before `call`: the pass's last drawing, whose state
+// it drew with; the buffers stay as they are from there to its end.
+static int lastDraw(const Gl11Frame& frame, int call)
+{
+    for (int i = call; i >= 0; i--)
+        if (frame.calls[size_t(i)].name == gl11End)
+            return i;
+    return call;
+}
+
 // At a frame's first call: the last frame's pictures, which the GPU has
-// finished by now, are shown, and this one is drawn into the page's own
-// framebuffer.
+// finished by now, are shown; while a step is left out, the frame is drawn
+// into the page's own framebuffer.
 static void frameBegins()
 {
     if (panel.showing != Showing::frozen)
-        liveRead(passesRead);
+        readPictures(passesRead);
     panel.parts = FrameParts{};
     panel.stencilCleared = panel.markEmpty = false;
     withoutFrameBegun();
-    liveFrameBegun(4, panel.passWidth, shapedHeight(panel.passWidth));
+    if (anyWithout())
+        liveFrameBegun();
 }
 
-// Each call before it is made: at the end of a pass its buffers are kept,
-// with the words for how its last triangles were drawn.
+// Each call before it is made: held back if a switch leaves it out, and
+// whether the mark is empty, its floor culled away seen from below.
 static bool callArrives(const Gl11Call& call)
 {
     bool ended = false;
@@ -159,30 +170,32 @@ static bool callArrives(const Gl11Call& call)
     const bool made = !withoutHolds(call, part);
     if (call.name == gl11Clear && made && (unsigned(call.args[0]) & GL_STENCIL_BUFFER_BIT))
         panel.stencilCleared = true;
-    if (call.name == gl11End) {
-        panel.drawn.drawing = gl11.drawing;
-        panel.drawn.clipPlane = gl11.clipPlane;
-        if (part == partStencil)
-            panel.markEmpty = panel.stencilCleared && gl11.drawing.cullFace && eyeBelow(gl11.modelview[gl11.modelviewTop]);
-    }
-    if (ended && panel.showing != Showing::frozen) {
-        const int pass = panel.parts.pass - 1;
-        passSeen(pass, panel.drawn);
-        liveKeep(pass, pass == 0);
-    }
+    if (call.name == gl11End && part == partStencil)
+        panel.markEmpty = panel.stencilCleared && gl11.drawing.cullFace && eyeBelow(gl11.modelview[gl11.modelviewTop]);
     return made;
 }
 
 static void frameDrawn(const Gl11Frame& frame)
 {
     livePresent();
-    if (panel.showing != Showing::freezing)
+    if (panel.showing == Showing::frozen)
         return;
-    // The frozen frame's pictures are shown at once and kept.
-    panel.showing = Showing::frozen;
-    panel.frozen = frame;
-    liveRead(passesRead);
-    listCalls(frame);
+    if (panel.showing == Showing::freezing) {
+        panel.showing = Showing::frozen;
+        panel.frozen = frame;
+        listCalls(frame);
+    }
+    int ends[4];
+    if (!passEnds(frame, ends))
+        return;
+    int stops[4];
+    for (int k = 0; k < 4; k++)
+        stops[k] = lastDraw(frame, ends[k]);
+    const unsigned buffers[4] = {pictureStencil, pictureColour, pictureColour, pictureColour};
+    drawPictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen);
+    // The frozen frame's are shown at once: the inspector's take their place.
+    if (panel.showing == Showing::frozen)
+        readPictures(passesRead);
 }
 
 // The state before the chosen line's calls and after them.
@@ -219,6 +232,7 @@ EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
     if (!on) {
         panelLive();
         allWithoutOff();
+        readPictures(passesRead);
     }
     recordFrames(on != 0);
     frameDone = on ? frameDrawn : nullptr;

@@ -14,6 +14,14 @@
 static FrameTarget target;
 static Atlas atlas;
 
+static bool keepsStencil(const Gl11Frame& frame)
+{
+    for (int i : frame.heldBack)
+        if (frame.calls[size_t(i)].name == gl11Clear && (unsigned(frame.calls[size_t(i)].args[0]) & GL_STENCIL_BUFFER_BIT))
+            return true;
+    return false;
+}
+
 // The framebuffer bound now into place `slot` of the atlas.
 static void keep(int slot)
 {
@@ -42,9 +50,11 @@ bool drawPictures(const Gl11Frame& frame, int width, int height, const int* stop
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.frame);
     // Until the frame clears them, its buffers show as empty, not as what
     // the last frame drawn again here left; the state is set again below.
+    // A frame whose stencil clear is held back keeps the stencil, as a
+    // window's keeps the marks of the frames before.
     emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     emscripten_glClearColor(0, 0, 0, 1);
-    emscripten_glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    emscripten_glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (keepsStencil(frame) ? 0 : GL_STENCIL_BUFFER_BIT));
     gl11DrawScale(double(width) / bufferWidth);
     gl11Restore(frame.start);
     int next = 0, slot = 0;
