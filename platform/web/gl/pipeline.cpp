@@ -188,6 +188,26 @@ void pipelineScalef(GLfloat x, GLfloat y, GLfloat z)
         multiply(m);
 }
 
+// The sine and cosine of an angle in degrees, brought to within 45 degrees
+// of a right angle first, where a short series is exact to a double: the
+// library's, for radians of any size, would weigh 3 KB of the page's
+// download. Right angles come out exact.
+static void sineCosine(double degrees, double& sine, double& cosine)
+{
+    const double turned = degrees - 360 * std::floor(degrees / 360);
+    const int quarter = int(std::floor(turned / 90 + 0.5));
+    const double x = (turned - 90 * quarter) * 3.14159265358979323846 / 180, xx = x * x;
+    double s = 0, c = 0;
+    for (int n = 16; n > 0; n -= 2) {
+        s = 1 - s * xx / ((n + 1) * n);
+        c = 1 - c * xx / (n * (n - 1));
+    }
+    s *= x;
+    const double sines[4] = {s, c, -s, -c};
+    sine = sines[quarter % 4];
+    cosine = sines[(quarter + 1) % 4];
+}
+
 // The axis is normalised first, as GL does; a zero axis turns nothing.
 void pipelineRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
@@ -197,8 +217,9 @@ void pipelineRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     if (length == 0)
         return;
     const double ux = x / length, uy = y / length, uz = z / length;
-    const double radians = double(angle) * 3.14159265358979323846 / 180.0;
-    const double c = std::cos(radians), s = std::sin(radians), t = 1 - c;
+    double s = 0, c = 0;
+    sineCosine(angle, s, c);
+    const double t = 1 - c;
     const Gl11Matrix m = {
         float(ux * ux * t + c),      float(uy * ux * t + uz * s), float(ux * uz * t - uy * s), 0,
         float(ux * uy * t - uz * s), float(uy * uy * t + c),      float(uy * uz * t + ux * s), 0,
