@@ -25,10 +25,15 @@
       Module._panelSize(shown[0], shown[1]);
   }
   new ResizeObserver(size).observe(how);
+  // The browser tells of the panel opening in a task of its own, which
+  // input can overtake: a freeze clicked before it still finds the frames
+  // watched.
+  var watching = 0;
   function watch() {
     size();
+    watching = how.open ? 1 : 0;
     if (ready)
-      Module._panelWatch(how.open ? 1 : 0);
+      Module._panelWatch(watching);
   }
   var started = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = function () {
@@ -56,8 +61,11 @@
   freeze.addEventListener('click', function () {
     if (!inspector.hidden)
       live();
-    else if (ready)
+    else if (ready) {
+      if (watching !== (how.open ? 1 : 0))
+        watch();
       Module._panelFreeze();
+    }
   });
   how.addEventListener('toggle', function () {
     if (!how.open)
