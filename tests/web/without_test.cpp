@@ -128,6 +128,11 @@ TEST_F(PageWithout, TheLineOverTheCanvasTheButtonAndClosingPutEveryStepBack)
     EXPECT_NE(line.find("blending the floor"), std::string::npos) << line;
     EXPECT_NE(line.find("the clip plane at the floor"), std::string::npos) << line;
     EXPECT_NE(line.find("not the program's picture"), std::string::npos) << line;
+    // It lies over the canvas's top, and the pointer goes through it there.
+    EXPECT_EQ(devtools::evaluate("(() => { const r = document.getElementById('tessavorWithoutLine').getBoundingClientRect();"
+                                 " return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2).id; })()"),
+              "tessavor")
+        << "expected a drag under the line to reach the canvas";
 
     // The frozen frame keeps the call left out, marked, and its passes.
     ASSERT_TRUE(web::click("#tessavorFreeze") &&

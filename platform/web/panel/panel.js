@@ -185,8 +185,6 @@
                                     '. This is not the program\'s picture.' : '';
   }
   function make() {
-    if (steps.length || !ready)
-      return;
     UTF8ToString(Module._panelSteps()).split('\n').forEach(function (text) {
       if (!text)
         return;
@@ -221,14 +219,13 @@
     if (started)
       started();
     ready = true;
-    if (how.open)
-      make();
+    // Made once, closed or not, so that opening the panel moves nothing
+    // under the pointer.
+    make();
   };
   back.addEventListener('click', allBack);
   how.addEventListener('toggle', function () {
-    if (how.open)
-      make();
-    else
+    if (!how.open)
       allBack();
   });
 })();
