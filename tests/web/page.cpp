@@ -116,9 +116,10 @@ bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers
 bool resize(int width, int height)
 {
     // The page's grip lies under the canvas's lower right corner; it is
-    // taken by its middle.
+    // brought into view, as a visitor scrolls to it, and taken by its middle.
     const devtools::Json grip = devtools::evaluate(
-        "(() => { const r = document.getElementById('grip').getBoundingClientRect();"
+        "(() => { const g = document.getElementById('grip'); g.scrollIntoView({block: 'nearest', inline: 'nearest'});"
+        " const r = g.getBoundingClientRect();"
         " const c = document.querySelector('canvas').getBoundingClientRect();"
         " return [r.left + r.width / 2, r.top + r.height / 2, c.width, c.height]; })()");
     if (!grip.is_array())

@@ -1,9 +1,8 @@
-// The live frame in a framebuffer of the page's own, as live.h says. The
+// The frame in a framebuffer of the page's own, as live.h says. The
 // textured quad is drawn with WebGL calls of this file's own, which the
 // subset is told of, so that it sets its own again.
 #include "live.h"
 
-#include "record.h"
 #include "targets.h"
 #include "webgl11.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The framebuffers the panel draws into, in WebGL 1's terms, shared by the
-// live frame's and the inspector's.
+// pictures' and the frame drawn while a step is left out.
 
 #include <GL/gl.h>
 
