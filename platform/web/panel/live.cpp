@@ -3,6 +3,7 @@
 // subset is told of, so that it sets its own again.
 #include "live.h"
 
+#include "state.h"
 #include "targets.h"
 #include "webgl11.h"
 
@@ -110,6 +111,7 @@ void livePresent()
 {
     if (!live.drawing)
         return;
+    // What was batched is drawn into the frame first.
     gl11Snapshot();
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawQuad(live.target.colour, live.target.width, live.target.height);
