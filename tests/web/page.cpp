@@ -115,13 +115,23 @@ bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers
 
 bool resize(int width, int height)
 {
-    // The page's grip lies under the canvas's lower right corner; it is
-    // brought into view, as a visitor scrolls to it, and taken by its middle.
-    const devtools::Json grip = devtools::evaluate(
-        "(() => { const g = document.getElementById('grip'); g.scrollIntoView({block: 'nearest', inline: 'nearest'});"
-        " const r = g.getBoundingClientRect();"
-        " const c = document.querySelector('canvas').getBoundingClientRect();"
-        " return [r.left + r.width / 2, r.top + r.height / 2, c.width, c.height]; })()");
+    // The page's grip lies under the canvas's lower right corner. It is
+    // brought into view, as a visitor scrolls to it, and taken just inside
+    // its upper right corner, so that even a canvas 1 pixel wide or high is
+    // reached without leaving the viewport; taken once nothing lies over it
+    // there (the page's layout may still be settling from the last event).
+    // Fingers may have pinched the page larger, which moves input's points
+    // off the page's own: it is brought back to its scale first, as a
+    // visitor pinches it back, and the points are the visual viewport's.
+    devtools::call("Emulation.resetPageScaleFactor");
+    if (!devtools::waitFor("(() => { const g = document.getElementById('grip'); g.scrollIntoView({block: 'nearest', inline: 'nearest'});"
+                           " const r = g.getBoundingClientRect(), x = r.right - 4, y = r.top + 4, v = visualViewport;"
+                           " const c = document.querySelector('canvas').getBoundingClientRect();"
+                           " window.__grab = [x - v.offsetLeft, y - v.offsetTop, c.width, c.height];"
+                           " return v.scale === 1 && document.elementFromPoint(x, y) === g; })()",
+                           10))
+        return false;
+    const devtools::Json grip = devtools::evaluate("__grab");
     if (!grip.is_array())
         return false;
     const double x = grip[0].get<double>(), y = grip[1].get<double>();
