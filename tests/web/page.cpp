@@ -119,16 +119,19 @@ bool resize(int width, int height)
     // brought into view, as a visitor scrolls to it, and taken just inside
     // its upper right corner, so that even a canvas 1 pixel wide or high is
     // reached without leaving the viewport; taken once nothing lies over it
-    // there (the page's layout may still be settling from the last event).
-    // Fingers may have pinched the page larger, which moves input's points
-    // off the page's own: it is brought back to its scale first, as a
-    // visitor pinches it back, and the points are the visual viewport's.
-    devtools::call("Emulation.resetPageScaleFactor");
+    // there and the page has stopped scrolling (keys given to a control may
+    // have set it scrolling smoothly). Fingers may have pinched the page
+    // larger: input's points are then the visible part's, moved by its
+    // offset but not scaled.
+    devtools::evaluate("window.__grabAt = null");
     if (!devtools::waitFor("(() => { const g = document.getElementById('grip'); g.scrollIntoView({block: 'nearest', inline: 'nearest'});"
                            " const r = g.getBoundingClientRect(), x = r.right - 4, y = r.top + 4, v = visualViewport;"
                            " const c = document.querySelector('canvas').getBoundingClientRect();"
+                           " const at = [scrollX, scrollY, v.offsetLeft, v.offsetTop].join();"
+                           " window.__still = window.__grabAt === at ? window.__still + 1 : 0; window.__grabAt = at;"
                            " window.__grab = [x - v.offsetLeft, y - v.offsetTop, c.width, c.height];"
-                           " return v.scale === 1 && document.elementFromPoint(x, y) === g; })()",
+                           " return __still >= 3 && document.elementFromPoint(x, y) === g &&"
+                           "   __grab[0] >= 0 && __grab[1] >= 0 && __grab[0] < v.width && __grab[1] < v.height; })()",
                            10))
         return false;
     const devtools::Json grip = devtools::evaluate("__grab");
