@@ -12,6 +12,8 @@ var moduleNames = {
     _panelSize: function(width, inspectorWidth) {},
     _panelFreeze: function() {},
     _panelLive: function() {},
-    _panelChoose: function(row) {}
+    _panelChoose: function(row) {},
+    _panelWithout: function(step, on) {},
+    _panelSteps: function() {}
 };
 var keyNames = {ArrowDown: 0, ArrowUp: 0, Home: 0, End: 0};

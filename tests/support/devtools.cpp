@@ -28,8 +28,10 @@ using process::secondsSince;
 
 // Every colour clear of the canvas starts a frame (the renderer clears
 // colour and depth first thing, and nothing else clears the canvas's colour;
-// the page's panel clears framebuffers of its own). Installed before any
-// script of the page runs, so the page's WebGL calls pass through it.
+// the page's panel clears framebuffers of its own), and so does one of the
+// framebuffer the page names as the one it draws the frames into while its
+// panel is open. Installed before any script of the page runs, so the
+// page's WebGL calls pass through it.
 const char* frameLogScript = R"((() => {
   const log = [];
   Object.defineProperty(window, '__frameLog', { value: log });
@@ -37,7 +39,10 @@ const char* frameLogScript = R"((() => {
     if (!type) continue;
     const clear = type.prototype.clear;
     type.prototype.clear = function (mask) {
-      if ((mask & 0x4000) && !this.getParameter(this.FRAMEBUFFER_BINDING)) log.push(performance.now());
+      if (mask & 0x4000) {
+        const bound = this.getParameter(this.FRAMEBUFFER_BINDING);
+        if (!bound || bound.tessavorLive) log.push(performance.now());
+      }
       return clear.call(this, mask);
     };
   }

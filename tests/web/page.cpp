@@ -115,12 +115,26 @@ bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers
 
 bool resize(int width, int height)
 {
-    // The page's grip lies under the canvas's lower right corner; it is
-    // taken by its middle.
-    const devtools::Json grip = devtools::evaluate(
-        "(() => { const r = document.getElementById('grip').getBoundingClientRect();"
-        " const c = document.querySelector('canvas').getBoundingClientRect();"
-        " return [r.left + r.width / 2, r.top + r.height / 2, c.width, c.height]; })()");
+    // The page's grip lies under the canvas's lower right corner. It is
+    // brought into view, as a visitor scrolls to it, and taken just inside
+    // its upper right corner, so that even a canvas 1 pixel wide or high is
+    // reached without leaving the viewport; taken once nothing lies over it
+    // there and the page has stopped scrolling (keys given to a control may
+    // have set it scrolling smoothly). Fingers may have pinched the page
+    // larger: input's points are then the visible part's, moved by its
+    // offset but not scaled.
+    devtools::evaluate("window.__grabAt = null");
+    if (!devtools::waitFor("(() => { const g = document.getElementById('grip'); g.scrollIntoView({block: 'nearest', inline: 'nearest'});"
+                           " const r = g.getBoundingClientRect(), x = r.right - 4, y = r.top + 4, v = visualViewport;"
+                           " const c = document.querySelector('canvas').getBoundingClientRect();"
+                           " const at = [scrollX, scrollY, v.offsetLeft, v.offsetTop].join();"
+                           " window.__still = window.__grabAt === at ? window.__still + 1 : 0; window.__grabAt = at;"
+                           " window.__grab = [x - v.offsetLeft, y - v.offsetTop, c.width, c.height];"
+                           " return __still >= 3 && document.elementFromPoint(x, y) === g &&"
+                           "   __grab[0] >= 0 && __grab[1] >= 0 && __grab[0] < v.width && __grab[1] < v.height; })()",
+                           10))
+        return false;
+    const devtools::Json grip = devtools::evaluate("__grab");
     if (!grip.is_array())
         return false;
     const double x = grip[0].get<double>(), y = grip[1].get<double>();

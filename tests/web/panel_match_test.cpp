@@ -417,7 +417,9 @@ TEST(PagePanelAndDocs, TheInspectorListsTheCallsOfTheDesktopsTracedFrame)
         const bool down = state == &lowered;
         SCOPED_TRACE(down ? "lowered" : "initial");
         if (down) {
-            // A click gives the canvas the keys; the key shows on the next tick.
+            // A click gives the canvas the keys, the canvas scrolled back
+            // into view from the freeze button; the key shows on the next tick.
+            devtools::evaluate("window.scrollTo(0, 0)");
             ASSERT_TRUE(web::press(400, 300, left, left) && web::release(400, 300, left, 0));
             ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
             devtools::evaluate("document.getElementById('tessavorFreeze').click()");

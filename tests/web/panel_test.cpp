@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "page.h"
+#include "tall_page.h"
+#include "visits.h"
 
 namespace {
 
@@ -25,23 +27,10 @@ picture::Shot canvasPicture(const std::string& id)
     return devtools::pngPicture(devtools::base64(text.substr(text.find(',') + 1)));
 }
 
-// Presses and lets go of the left button over the middle of the page's
-// element `selector`.
-bool click(const std::string& selector)
-{
-    const Json r = devtools::evaluate("(() => { const e = document.querySelector('" + selector +
-                                      "'); e.scrollIntoView({block: 'center'}); const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
-    if (!r.is_array())
-        return false;
-    const double x = r[0].get<double>(), y = r[1].get<double>();
-    return devtools::mouse("mouseMoved", x, y, devtools::none, 0) && devtools::mouse("mousePressed", x, y, left, left) &&
-           devtools::mouse("mouseReleased", x, y, left, 0);
-}
-
 // Freezes the next frame drawn, with the panel's own button.
 bool freezeFrame()
 {
-    return click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120);
+    return web::click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120);
 }
 
 // The spin shows the floor from below for part of every turn, and there the
@@ -74,13 +63,15 @@ bool same(const picture::Shot& a, const picture::Shot& b)
     return !a.empty() && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
 
-// The list's lines, as the page numbers them, that end each pass.
+// The list's lines, as the page numbers them, that end each of the four
+// passes, which follow the set-up.
 std::vector<int> lastOfEachPass()
 {
     const Json r = devtools::evaluate(
         "(() => { const last = []; let pass = -1;"
         " for (const li of document.querySelectorAll('#tessavorCalls li')) {"
-        "   if (li.className === 'pass') { pass++; continue; } last[pass] = +li.dataset.line; }"
+        "   if (li.className === 'pass') { pass = +li.dataset.pass; continue; }"
+        "   if (pass >= 1 && pass <= 4) last[pass - 1] = +li.dataset.line; }"
         " return last; })()");
     std::vector<int> lines;
     if (r.is_array())
@@ -115,7 +106,7 @@ std::string openPanel()
                        " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
                        " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
                        " document.head.appendChild(s); })()");
-    if (!click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 120))
+    if (!web::click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 120))
         return "cannot open the panel";
     if (!web::waitFrames(2))
         return "no frame with the panel open";
@@ -125,26 +116,7 @@ std::string openPanel()
     return "";
 }
 
-// The page open, in a viewport tall enough for the open panel below the
-// canvas (nothing scrolls), and its first frame drawn; what the page
-// reported fails the test at its end.
-class PagePanel : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
-        ASSERT_TRUE(devtools::setViewport(1000, 1600)) << "expected the viewport sized";
-        ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
-    }
-
-    void TearDown() override
-    {
-        for (const std::string& p : devtools::problems())
-            ADD_FAILURE() << "the page reported: " << p;
-    }
-
-    web::Session session;
-};
+using PagePanel = TallPage;
 
 // The panel's own WebGL calls, counted from now on.
 const char* countPanelCalls = R"((() => {
@@ -174,7 +146,7 @@ TEST_F(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanva
     }
     EXPECT_TRUE(everyPassShownWithinATurn()) << "expected a frame within a turn with every pass showing something";
     // Closed again, it stops at once.
-    ASSERT_TRUE(click("#tessavorHow summary"));
+    ASSERT_TRUE(web::click("#tessavorHow summary"));
     ASSERT_TRUE(web::waitFrames(2));
     const Json closed = devtools::evaluate("__panelCalls");
     ASSERT_TRUE(web::waitFrames(20));
@@ -202,7 +174,7 @@ TEST_F(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthG
     const std::vector<int> ends = lastOfEachPass();
     ASSERT_EQ(ends.size(), 4u) << "expected the calls grouped into the four passes";
 
-    ASSERT_TRUE(click("#tessavorCalls li[role=option]")) << "expected the call list to take the focus";
+    ASSERT_TRUE(web::click("#tessavorCalls li[role=option]")) << "expected the call list to take the focus";
     std::vector<picture::Shot> first;
     for (int k = 0; k < 4; k++) {
         ASSERT_TRUE(stepTo(ends[size_t(k)])) << "pass " << k + 1;

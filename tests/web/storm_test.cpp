@@ -4,7 +4,8 @@
 // fingers put down, moved, lifted and cancelled, on the canvas and off it,
 // canvas sizes down to 1 x 1 and back, the page hidden behind a second tab
 // and shown again, and its WebGL context lost (once with an error left on
-// it) and given back. After it the page must still animate, with nothing on
+// it) and given back, and, with the panel open, its "without it" switches
+// flipped. After it the page must still animate, with nothing on
 // its console but the lines it means to print, and a page shown again must
 // not catch up on the ticks it missed.
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
     ASSERT_EQ(web::open(), "") << "expected the page open in Chromium";
     ASSERT_TRUE(devtools::waitForFrames(1, 60)) << "expected a first frame within 60 s";
     // STORM_PANEL=1: the same storm with "How it is made" open, drawing its pictures every frame.
-    if (envNumber("STORM_PANEL", 0) == 1) {
+    const bool panel = envNumber("STORM_PANEL", 0) == 1;
+    if (panel) {
         ASSERT_EQ(devtools::evaluate("(() => { const d = document.getElementById('tessavorHow'); d.open = true; return d.open; })()"),
                   true);
     }
@@ -64,7 +66,7 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
         int code;
     } keys[] = {{"ArrowLeft", 0x25}, {"ArrowUp", 0x26}, {"ArrowRight", 0x27}, {"ArrowDown", 0x28},
                 {"a", 65},         {"Shift", 16},    {"Control", 17},    {"Escape", 27}, {"F4", 115}, {"F10", 121}};
-    int held = 0, modifiers = 0, hidden = 0, resized = 0, worstBurst = 0, touches = 0, lost = 0, nextFinger = 1;
+    int held = 0, modifiers = 0, hidden = 0, resized = 0, worstBurst = 0, touches = 0, lost = 0, nextFinger = 1, flips = 0;
     std::vector<devtools::Finger> fingers;  // down now, in the canvas's CSS pixels
     for (unsigned i = 0; i < events; i++) {
         // The viewport is larger than the canvas: a fifth of the points lie
@@ -83,6 +85,12 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
                 ASSERT_TRUE(web::press(x, y, b, held |= b, modifiers));
         } else if (what < 660) {
             modifiers = below(16);
+            // With the panel open, now and then a "without it" switch flips.
+            if (panel && below(3) == 0) {
+                devtools::evaluate("(() => { const s = document.querySelectorAll('#tessavorSteps input');"
+                                   " if (s.length) s[" + std::to_string(below(64)) + " % s.length].click(); })()");
+                flips++;
+            }
         } else if (what < 800) {
             const auto& k = keys[below(10)];
             // Held keys repeat: several downs before the up.
@@ -191,6 +199,10 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
     EXPECT_GT(resized, 0) << "expected the storm to resize the canvas";
     EXPECT_GT(touches, 0) << "expected the storm to touch the page";
     EXPECT_GT(lost, 0) << "expected the storm to lose the context at least once";
+    if (panel) {
+        EXPECT_GT(flips, 0) << "expected the storm to flip the panel's switches";
+        std::printf("%d flips of the switches\n", flips);
+    }
 }
 
 }  // namespace

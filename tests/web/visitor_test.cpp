@@ -252,7 +252,8 @@ TEST(PageInspector, TheAnnouncedOptionFollowsTheArrowKeys)
         EXPECT_EQ(a[2], "true");
         EXPECT_EQ(a[3], 1) << "expected one option selected";
         if (step.line != 1 && step.line != 2) {
-            EXPECT_EQ(a[4], step.line < 0 ? "4 Floor blended" : "1 Stencil mark") << "the option's group";
+            EXPECT_EQ(a[4].get<std::string>().rfind(step.line < 0 ? "Shown: " : "Set-up: ", 0), 0u)
+                << "the option's group: " << a[4];
         }
         const Json option = spoken(a[6].get<std::string>());
         EXPECT_EQ(option, Json({"option", a[5].get<std::string>()})) << "expected the option told by its call";
@@ -265,7 +266,7 @@ TEST(PageInspector, TheAnnouncedOptionFollowsTheArrowKeys)
     for (int k = 1; k <= 4; k++) {
         const Json pass = spoken("tessavorPass" + std::to_string(k));
         EXPECT_EQ(pass[0], "image");
-        EXPECT_NE(pass[1].get<std::string>().find("writes "), std::string::npos)
+        EXPECT_NE(pass[1].get<std::string>().find("paints "), std::string::npos)
             << "expected pass " << k << "'s picture named by its state: " << pass[1];
     }
     const Json groups = devtools::evaluate(
@@ -423,7 +424,8 @@ TEST(PageMarks, StandOutInThePagesColoursAndInForcedColours)
     // The canvas reached by Tab from the top: its ring, and the ring in view.
     devtools::evaluate("scrollTo(0, 300); document.activeElement.blur()");
     bool focused = false;
-    for (int k = 0; k < 5 && !focused; k++)
+    // From where the page was scrolled to, past the panel's controls.
+    for (int k = 0; k < 24 && !focused; k++)
         focused = devtools::key("Tab", 9) &&
                   devtools::evaluate("document.activeElement === document.querySelector('canvas')") == true;
     ASSERT_TRUE(focused) << "expected the canvas reached by Tab";

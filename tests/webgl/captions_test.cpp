@@ -11,7 +11,7 @@ namespace {
 // The stencil mark: nothing but stencil written, back faces culled.
 Gl11State mark()
 {
-    Gl11State s;
+    Gl11State s = Gl11State();
     Gl11State::Drawing& d = s.drawing;
     for (bool& m : d.colourMask)
         m = false;
@@ -26,7 +26,7 @@ Gl11State mark()
 // The mirrored cube: through the mark, cut at the floor.
 Gl11State mirrored()
 {
-    Gl11State s;
+    Gl11State s = Gl11State();
     Gl11State::Drawing& d = s.drawing;
     d.depthTest = d.stencilTest = true;
     d.stencilFunc = GL_EQUAL;
@@ -36,59 +36,56 @@ Gl11State mirrored()
     return s;
 }
 
-TEST(PanelWords, EachPassSaysWhatItWritesTestsBlendsAndCuts)
+TEST(PanelWords, EachPassSaysWhatItDoesInPlainWordsWithTheGlNames)
 {
     struct Case {
         const char* name;
         Gl11State (*state)();
         const char* caption;
     } cases[] = {
-        {"the mark", mark, "writes stencil 1; tests nothing; blends nothing; cuts back faces"},
+        {"the mark", mark,
+         "paints no colour (glColorMask all GL_FALSE); ignores depth and writes none (GL_DEPTH_TEST off); marks the "
+         "stencil with 1 where it draws (GL_REPLACE); skips faces turned away (GL_CULL_FACE)"},
         {"the mirrored cube", mirrored,
-         "writes colour, depth; tests depth, stencil EQUAL 1; blends nothing; cuts below clip plane 0"},
+         "paints colour; keeps only what is nearest (GL_DEPTH_TEST); draws only where the stencil is 1 (GL_EQUAL); "
+         "cuts away one side of the clip plane (GL_CLIP_PLANE0)"},
         {"the real cube",
          [] {
-             Gl11State s;
+             Gl11State s = Gl11State();
              s.drawing.depthTest = true;
              return s;
          },
-         "writes colour, depth; tests depth; blends nothing; cuts nothing"},
+         "paints colour; keeps only what is nearest (GL_DEPTH_TEST)"},
         {"the floor",
          [] {
-             Gl11State s;
+             Gl11State s = Gl11State();
              s.drawing.depthTest = s.drawing.blend = true;
              return s;
          },
-         "writes colour, depth; tests depth; blends at source alpha; cuts nothing"},
-        {"nothing on, nothing written",
-         [] {
-             Gl11State s;
-             for (bool& m : s.drawing.colourMask)
-                 m = false;
-             return s;
-         },
-         "writes nothing; tests nothing; blends nothing; cuts nothing"},
-        {"every part at once, one colour channel written",
+         "paints colour; keeps only what is nearest (GL_DEPTH_TEST); mixes with what is behind by its alpha "
+         "(GL_BLEND)"},
+        {"another stencil test, by its number where the program uses none",
          [] {
              Gl11State s = mirrored();
-             s.drawing.colourMask[0] = s.drawing.colourMask[1] = s.drawing.colourMask[3] = false;
-             s.drawing.stencilOp[2] = GL_REPLACE;
-             s.drawing.stencilRef = 2;
-             s.drawing.cullFace = s.drawing.blend = true;
+             s.drawing.stencilFunc = 0x0205;  // GL_NOTEQUAL
+             s.clipPlane = false;
              return s;
          },
-         "writes colour, depth, stencil 2; tests depth, stencil EQUAL 2; blends at source alpha; cuts back faces, "
-         "below clip plane 0"},
+         "paints colour; keeps only what is nearest (GL_DEPTH_TEST); draws only where the stencil passes "
+         "0x0205 1"},
         {"a stencil test that replaces nothing marks nothing",
          [] {
              Gl11State s = mark();
              s.drawing.stencilOp[2] = GL_KEEP;
              return s;
          },
-         "writes nothing; tests nothing; blends nothing; cuts back faces"},
+         "paints no colour (glColorMask all GL_FALSE); ignores depth and writes none (GL_DEPTH_TEST off); skips faces "
+         "turned away (GL_CULL_FACE)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(passCaption(c.state()), c.caption) << c.name;
+    EXPECT_NE(fromBelowCaption(1).find("seen from below"), std::string::npos);
+    EXPECT_NE(fromBelowCaption(2).find("nothing marked"), std::string::npos);
 }
 
 TEST(PanelWords, TheStateLineSaysEachPartInTurn)
@@ -122,6 +119,65 @@ TEST(PanelWords, TheStateLineSaysEachPartInTurn)
     };
     for (const Case& c : cases)
         EXPECT_EQ(stateLine(c.state()), c.line) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelWords, WhatACallChangedIsSaidAndMarkedInTheStateLine)
+{
+    struct Case {
+        const char* name;
+        Gl11State (*before)();
+        Gl11State (*after)();
+        const char* change;
+        const char* line;
+    } cases[] = {
+        {"the depth test turned off", [] {
+             Gl11State s = Gl11State();
+             s.drawing.depthTest = true;
+             return s;
+         },
+         [] { return Gl11State(); }, "Changed: depth test off (was on).",
+         "colour mask RGBA · [depth test off] · stencil test off, GL_ALWAYS 0 mask 4294967295, ops GL_KEEP GL_KEEP "
+         "GL_KEEP · blending off · culling off · clip plane 0 off"},
+        {"the mark's colour mask and stencil", [] { return Gl11State(); }, mark,
+         "Changed: colour mask ---- (was RGBA); stencil test on, GL_ALWAYS 1 mask 1, ops GL_KEEP GL_KEEP GL_REPLACE "
+         "(was off, GL_ALWAYS 0 mask 4294967295, ops GL_KEEP GL_KEEP GL_KEEP); culling on (was off).",
+         "[colour mask ----] · depth test off · [stencil test on, GL_ALWAYS 1 mask 1, ops GL_KEEP GL_KEEP GL_REPLACE] "
+         "· blending off · [culling on] · clip plane 0 off"},
+        {"a turn of the scene", [] { return Gl11State(); },
+         [] {
+             Gl11State s = Gl11State();
+             s.modelview[0][12] = 1;
+             return s;
+         },
+         "Changed: the model-view matrix: where the scene is drawn.", nullptr},
+        {"a push", [] { return Gl11State(); },
+         [] {
+             Gl11State s = Gl11State();
+             s.modelviewTop = 1;
+             return s;
+         },
+         "Changed: the model-view matrix kept (pushed).", nullptr},
+        {"the light and the clear colour", [] { return Gl11State(); },
+         [] {
+             Gl11State s = Gl11State();
+             s.lightPosition[1] = -10;
+             s.drawing.clearColour[3] = 1;
+             return s;
+         },
+         "Changed: the light's place (GL_POSITION); the clear colour.", nullptr},
+        {"a draw", [] { return Gl11State(); }, [] { return Gl11State(); },
+         "Changed no state: what it did shows in the pictures.", nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(changeLine(c.before(), c.after()), c.change) << c.name;
+        if (c.line) {
+            EXPECT_EQ(stateLine(c.before(), c.after()), c.line) << c.name;
+        }
+    }
 }
 
 }  // namespace

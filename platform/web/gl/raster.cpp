@@ -67,6 +67,17 @@ static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fr
     return linked ? program : 0;
 }
 
+// The vertices' parts in the vertex buffer bound now.
+static void pointAttributes()
+{
+    const GLsizei stride = sizeof(Gl11Vertex);
+    emscripten_glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, position));
+    emscripten_glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, colour));
+    emscripten_glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, clipDistance));
+    for (GLuint index = 0; index < 3; index++)
+        emscripten_glEnableVertexAttribArray(index);
+}
+
 // The shaders and the vertex buffer, on a new context or a restored one.
 // What an old context left pending (an extension's call, the browser's
 // tools) is read away first, so that the check at the end is of this work;
@@ -116,13 +127,7 @@ static bool build()
     if (webgl.buffer == 0)
         return false;
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
-    const GLsizei stride = sizeof(Gl11Vertex);
-    emscripten_glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, position));
-    emscripten_glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, colour));
-    emscripten_glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, clipDistance));
-    for (GLuint index = 0; index < 3; index++)
-        emscripten_glEnableVertexAttribArray(index);
-
+    pointAttributes();
     return emscripten_glGetError() == GL_NO_ERROR;
 }
 
@@ -159,6 +164,17 @@ bool rasterRestored()
     webgl.lost = false;
     if (!(webgl.started = build()))
         return false;
+    rasterResume();
+    return true;
+}
+
+void rasterResume()
+{
+    if (webgl.lost || !webgl.started)
+        return;
+    emscripten_glUseProgram(webgl.current);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
+    pointAttributes();
     for (int k = 0; k < 4; k++)
         rasterEnable(capabilities[k], webgl.enabled[k]);
     const bool* m = webgl.colourMask;
@@ -170,7 +186,6 @@ bool rasterRestored()
     emscripten_glClearColor(c[0], c[1], c[2], c[3]);
     if (webgl.viewportSet)
         applyViewport();
-    return true;
 }
 
 void rasterClear(unsigned mask)

@@ -33,3 +33,6 @@ void rasterShrink(double factor);
 // again and every state it was handed is set again. False when it cannot.
 void rasterLost();
 bool rasterRestored();
+// Something else drew on the context: the layer's shader, its vertex buffer
+// and every state it was handed are set on WebGL again.
+void rasterResume();

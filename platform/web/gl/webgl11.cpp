@@ -37,3 +37,8 @@ void gl11DrawScale(double factor)
     gl11FlushBatch();
     rasterShrink(factor);
 }
+
+void gl11Resume()
+{
+    rasterResume();
+}

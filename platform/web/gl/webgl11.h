@@ -25,3 +25,7 @@ void gl11Present();
 // From now on drawn into a framebuffer `factor` times the drawing buffer's
 // size, which the program's viewport follows; 1 for the canvas again.
 void gl11DrawScale(double factor);
+
+// The page drew on the context with WebGL calls of its own: the subset's
+// shader, vertex buffer and drawing state are set again.
+void gl11Resume();

@@ -1,12 +1,17 @@
 // The page's "How it is made" panel, made of what record.cpp keeps of each
-// frame through the GL subset's tap while the panel is open: the buffers at the end of each of the
-// mirror's four passes, and a frozen frame's calls with the buffers after
-// any of them. The page's side is panel.js; nothing here runs while the
-// panel is closed.
+// frame through the GL subset's tap while the panel is open: the buffers at
+// the end of each of the mirror's four passes, the frame drawn again for
+// them (pictures.cpp), a frozen frame's calls with the buffers after any of
+// them, and the "without it" switches, whose frames are drawn into a
+// framebuffer of the page's own (live.cpp). The page's side is panel.js;
+// nothing here runs while the panel is closed.
 #include "captions.h"
+#include "live.h"
 #include "passes.h"
 #include "pictures.h"
+#include "pipeline.h"
 #include "record.h"
+#include "switches.h"
 #include "text.h"
 
 #include <emscripten.h>
@@ -23,6 +28,9 @@ static struct {
     Showing showing = Showing::live;
     Gl11Frame frozen;
     std::vector<int> lineEnds;  // the last call of each listed line
+    FrameParts parts;           // of the frame under way
+    bool stencilCleared = false;  // by the frame so far
+    bool markEmpty = false;       // its mark culled away, seen from below
     int passWidth = 0, callWidth = 0;  // device pixels the pictures are shown at
 } panel;
 
@@ -73,19 +81,22 @@ EM_JS(void, showText, (const char* id, const char* text), {
 // tab, the call.
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
-// The last glEnd at or before `call`: the pass's last drawing, whose state
-// it drew with; the buffers stay as they are from there to its end.
-static int lastDraw(const Gl11Frame& frame, int call)
-{
-    for (int i = call; i >= 0; i--)
-        if (frame.calls[size_t(i)].name == gl11End)
-            return i;
-    return call;
-}
-
+// Pass `stop` (from 0) drew with `state`: its caption, and, for the mark
+// and the image, why they are empty when the floor, seen from below, was
+// culled away while marking and the stencil was cleared.
 static void passSeen(int stop, const Gl11State& state)
 {
-    showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), passCaption(state).c_str());
+    const Gl11State::Drawing& d = state.drawing;
+    const bool empty = panel.markEmpty && (stop == 0 || (stop == 1 && d.stencilTest && d.stencilFunc == GL_EQUAL));
+    const std::string caption = passCaption(state) + (empty ? ". " + fromBelowCaption(stop + 1) : "");
+    showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), caption.c_str());
+}
+
+// Whether the eye is under the plane y = 0 of the model-view's space, as it
+// is under the floor when the floor is drawn; the matrix turns and moves.
+static bool eyeBelow(const Gl11Matrix& m)
+{
+    return -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]) < 0;
 }
 
 static void passesRead(int pictures, int width, int height)
@@ -100,11 +111,11 @@ static void listCalls(const Gl11Frame& frame)
     std::string lines;
     panel.lineEnds.clear();
     const std::vector<Gl11Call>& calls = frame.calls;
+    FrameParts parts;
     for (int i = 0; i < int(calls.size()); i++) {
-        int pass = 0;
-        if (passes)
-            for (pass = 1; pass < 4 && i >= ends[pass - 1]; pass++) {
-            }
+        // The part of the frame, 6 for all of a frame without the passes.
+        bool ended = false;
+        const int pass = passes ? int(framePart(parts, calls[size_t(i)], ended)) : 6;
         std::string text = callText(calls[size_t(i)]);
         // A run of pairs with nothing between them is one line.
         if (calls[size_t(i)].name == gl11Begin) {
@@ -118,20 +129,55 @@ static void listCalls(const Gl11Frame& frame)
                 text += " × " + std::to_string(pairs);
             i = last;
         }
+        if (heldBack(frame, i))
+            text += "  — left out";
         panel.lineEnds.push_back(i);
         lines += std::to_string(pass) + "\t" + text + "\n";
     }
     showCalls(lines.c_str());
 }
 
-// The last frame's pictures, which the GPU has finished by now.
-static void readLastPictures()
+// The last glEnd at or before `call`: the pass's last drawing, whose state
+// it drew with; the buffers stay as they are from there to its end.
+static int lastDraw(const Gl11Frame& frame, int call)
 {
-    readPictures(passesRead);
+    for (int i = call; i >= 0; i--)
+        if (frame.calls[size_t(i)].name == gl11End)
+            return i;
+    return call;
+}
+
+// At a frame's first call: the last frame's pictures, which the GPU has
+// finished by now, are shown; while a step is left out, the frame is drawn
+// into the page's own framebuffer.
+static void frameBegins()
+{
+    if (panel.showing != Showing::frozen)
+        readPictures(passesRead);
+    panel.parts = FrameParts{};
+    panel.stencilCleared = panel.markEmpty = false;
+    withoutFrameBegun();
+    if (anyWithout())
+        liveFrameBegun();
+}
+
+// Each call before it is made: held back if a switch leaves it out, and
+// whether the mark is empty, its floor culled away seen from below.
+static bool callArrives(const Gl11Call& call)
+{
+    bool ended = false;
+    const FramePart part = framePart(panel.parts, call, ended);
+    const bool made = !withoutHolds(call, part);
+    if (call.name == gl11Clear && made && (unsigned(call.args[0]) & GL_STENCIL_BUFFER_BIT))
+        panel.stencilCleared = true;
+    if (call.name == gl11End && part == partStencil)
+        panel.markEmpty = panel.stencilCleared && gl11.drawing.cullFace && eyeBelow(gl11.modelview[gl11.modelviewTop]);
+    return made;
 }
 
 static void frameDrawn(const Gl11Frame& frame)
 {
+    livePresent();
     if (panel.showing == Showing::frozen)
         return;
     if (panel.showing == Showing::freezing) {
@@ -152,9 +198,19 @@ static void frameDrawn(const Gl11Frame& frame)
         readPictures(passesRead);
 }
 
-static void callSeen(int, const Gl11State& state)
+// The state before the chosen line's calls and after them.
+static Gl11State before;
+static bool drawnYet;
+
+static void callSeen(int stop, const Gl11State& state)
 {
-    showText("tessavorAfterState", stateLine(state).c_str());
+    if (stop == 0) {
+        before = state;
+        return;
+    }
+    const std::string text = changeLine(before, state) + " Now: " + stateLine(before, state) + "." +
+                             (drawnYet ? "" : " " + nothingDrawnYet());
+    showText("tessavorAfterState", text.c_str());
 }
 
 static void callRead(int pictures, int width, int height)
@@ -170,16 +226,18 @@ EMSCRIPTEN_KEEPALIVE void panelLive()
     panel.showing = Showing::live;
 }
 
-// The panel opened or closed.
+// The panel opened or closed: closed, every switch is off.
 EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
 {
     if (!on) {
         panelLive();
+        allWithoutOff();
         readPictures(passesRead);
     }
     recordFrames(on != 0);
     frameDone = on ? frameDrawn : nullptr;
-    frameBegun = on ? readLastPictures : nullptr;
+    frameBegun = on ? frameBegins : nullptr;
+    callMet = on ? callArrives : nullptr;
 }
 
 // The pictures are drawn at the size they are shown at: as many pixels wide
@@ -202,10 +260,40 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
 {
     if (line < 0 || line >= int(panel.lineEnds.size()))
         return;
-    const int stop = panel.lineEnds[size_t(line)];
-    const unsigned both = pictureColour | pictureStencil;
-    if (drawPictures(panel.frozen, panel.callWidth, shapedHeight(panel.callWidth), &stop, &both, 1, callSeen))
+    const Gl11Frame& frame = panel.frozen;
+    const int stops[2] = {line > 0 ? panel.lineEnds[size_t(line - 1)] : -1, panel.lineEnds[size_t(line)]};
+    drawnYet = false;
+    for (int i = 0; i <= stops[1]; i++) {
+        const Gl11Name name = frame.calls[size_t(i)].name;
+        if ((name == gl11Clear || name == gl11End) && !heldBack(frame, i))
+            drawnYet = true;
+    }
+    const unsigned buffers[2] = {0, pictureColour | pictureStencil};
+    if (drawPictures(frame, panel.callWidth, shapedHeight(panel.callWidth), stops, buffers, 2, callSeen))
         readPictures(callRead);
+}
+
+// The "without it" switches: switch `k` on or off, or, for -1, every one
+// off. The page learns the steps from listWithout.
+EMSCRIPTEN_KEEPALIVE void panelWithout(int k, int on)
+{
+    if (k < 0)
+        allWithoutOff();
+    else
+        setWithout(k, on != 0);
+}
+
+// The steps a switch can leave out, one a line: its id, a tab, its name, a
+// tab, what goes wrong without it.
+EMSCRIPTEN_KEEPALIVE const char* panelSteps()
+{
+    static std::string lines;
+    if (lines.empty())
+        for (int k = 0; k < withoutSteps(); k++) {
+            const WithoutStep& step = withoutStep(k);
+            lines += std::string(step.id) + "\t" + step.name + "\t" + step.why + "\n";
+        }
+    return lines.c_str();
 }
 
 }  // extern "C"

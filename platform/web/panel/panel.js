@@ -90,7 +90,14 @@
     Module._panelChoose(row);
   }
 
-  var names = ['The frame', '1 Stencil mark', '2 Mirrored cube', '3 Real cube', '4 Floor blended'];
+  // The frame's parts, as the page numbers them: the set-up, the four
+  // passes, what follows, and a frame not drawn in the passes.
+  var names = ['Set-up: clear, place the camera, turn the scene',
+               '1 Stencil mark: mark where the floor shows, for the image',
+               '2 Mirrored cube: the cube upside down, inside the mark',
+               '3 Real cube: the cube itself',
+               '4 Floor blended: the floor laid over the image, see-through',
+               'Shown: the frame goes to the screen', 'The frame'];
   window.tessavorPanel = {
     // One line a call: its pass's number, a tab, the call.
     list: function (text) {
@@ -110,6 +117,7 @@
           group.setAttribute('aria-labelledby', 'tessavorGroup' + pass);
           var heading = document.createElement('li');
           heading.className = 'pass';
+          heading.dataset['pass'] = pass;
           heading.id = 'tessavorGroup' + pass;
           heading.setAttribute('role', 'presentation');
           heading.textContent = names[pass];
@@ -128,7 +136,7 @@
       inspector.hidden = false;
       size();
       freeze.textContent = 'Back to live';
-      say('Frozen: ' + rows.length + ' calls listed, in ' + (pass > 0 ? 'four passes' : 'one group') +
+      say('Frozen: ' + rows.length + ' calls listed, in ' + (pass < 6 ? 'the set-up, the four passes and the frame shown' : 'one group') +
           '; the arrow keys in the list choose one, and the pictures show the buffers after it.');
       // Once the frame that froze has been drawn, not from within it.
       setTimeout(function () { choose(0); }, 0);
@@ -150,4 +158,74 @@
     choose(Math.max(0, Math.min(rows.length - 1, to)));
   });
   list.addEventListener('keyup', function (e) { e.stopPropagation(); });
+})();
+
+// The panel's "without it" switches (index.html's block of that name), one
+// a step of the mirror, as the page was built with tools/passes/without:
+// each turned on leaves that step out of every frame the program draws; a
+// line over the canvas says so while any is on, and the button, as closing
+// the panel does, puts every step back. Nothing is kept across a reload.
+(function () {
+  var how = document.getElementById('tessavorHow'), box = document.getElementById('tessavorSteps');
+  if (!how || !box)
+    return;
+  var back = document.getElementById('tessavorAllBack'), canvas = document.getElementById('tessavor');
+  var line = document.createElement('p');
+  line.id = 'tessavorWithoutLine';
+  line.setAttribute('role', 'status');
+  line.hidden = true;
+  canvas.parentNode.appendChild(line);
+  var ready = false, steps = [];
+
+  function shown() {
+    var out = steps.filter(function (s) { return s.input.checked; });
+    line.hidden = !out.length;
+    back.disabled = !out.length;
+    line.textContent = out.length ? 'Left out: ' + out.map(function (s) { return s.name; }).join('; ') +
+                                    '. This is not the program\'s picture.' : '';
+  }
+  function make() {
+    UTF8ToString(Module._panelSteps()).split('\n').forEach(function (text) {
+      if (!text)
+        return;
+      var field = text.split('\t'), k = steps.length;
+      var label = document.createElement('label'), input = document.createElement('input');
+      var why = document.createElement('span');
+      input.type = 'checkbox';
+      input.autocomplete = 'off';
+      input.id = 'tessavorWithout-' + field[0];
+      input.setAttribute('aria-describedby', input.id + '-why');
+      why.id = input.id + '-why';
+      why.className = 'why';
+      why.textContent = field[2];
+      label.append(input, ' Without ' + field[1]);
+      label.appendChild(why);
+      box.appendChild(label);
+      input.addEventListener('change', function () {
+        Module._panelWithout(k, input.checked ? 1 : 0);
+        shown();
+      });
+      steps.push({input: input, name: field[1]});
+    });
+  }
+  function allBack() {
+    steps.forEach(function (s) { s.input.checked = false; });
+    if (ready)
+      Module._panelWithout(-1, 0);
+    shown();
+  }
+  var started = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = function () {
+    if (started)
+      started();
+    ready = true;
+    // Made once, closed or not, so that opening the panel moves nothing
+    // under the pointer.
+    make();
+  };
+  back.addEventListener('click', allBack);
+  how.addEventListener('toggle', function () {
+    if (!how.open)
+      allBack();
+  });
 })();

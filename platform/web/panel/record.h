@@ -12,7 +12,11 @@
 struct Gl11Frame {
     Gl11State start;  // the state the frame's first call met
     std::vector<Gl11Call> calls;
+    std::vector<int> heldBack;  // the calls kept but never made, in order
 };
+
+// Whether call `i` of `frame` was held back.
+bool heldBack(const Gl11Frame& frame, int i);
 
 // The frame under way.
 extern Gl11Frame recordedFrame;
@@ -24,6 +28,9 @@ void recordFrames(bool on);
 // its swap, the swap kept last.
 extern void (*frameBegun)();
 extern void (*frameDone)(const Gl11Frame& frame);
+// While recording: each call at its entry point, before it is made, the
+// swap included; false holds it back, and it is kept so marked.
+extern bool (*callMet)(const Gl11Call& call);
 
 // Set while the panel makes calls of its own (a frame drawn again, the
 // stencil mark): they pass the tap unkept.

@@ -51,16 +51,22 @@ static std::string maskText(double v)
     return text.empty() ? "0" : text;
 }
 
+// Each name with its arguments' kinds, as calls.h lists them; h the
+// window's device context.
+static const char* const calls[][2] = {
+#define GL11_TEXT(id, ret, fn, kinds, ...) {#fn, kinds},
+    GL11_CALLS(GL11_TEXT)
+#undef GL11_TEXT
+    {"SwapBuffers", "h"},
+};
+
+const char* callNameText(Gl11Name name)
+{
+    return calls[name][0];
+}
+
 std::string callText(const Gl11Call& call)
 {
-    // Each name with its arguments' kinds, as calls.h lists them; h the
-    // window's device context.
-    static const char* const calls[][2] = {
-#define GL11_TEXT(id, ret, fn, kinds, ...) {#fn, kinds},
-        GL11_CALLS(GL11_TEXT)
-#undef GL11_TEXT
-        {"SwapBuffers", "h"},
-    };
     const char* const* c = calls[call.name];
     std::string text = std::string(c[0]) + "(";
     bool inArray = false;

@@ -8,3 +8,5 @@
 std::string callText(const Gl11Call& call);
 // An enum the program passes, by its name: GL_ALWAYS; any other in hex.
 std::string enumText(unsigned value);
+// The name a call has in calls.h: glStencilFunc, gluLookAt, SwapBuffers.
+const char* callNameText(Gl11Name name);

@@ -1,0 +1,80 @@
+// The switches over the table the tools read, as switches.h says.
+#include "switches.h"
+
+#include <cstring>
+
+static const WithoutStep steps[] = {
+#include "without.inc"
+};
+static const int count = int(sizeof steps / sizeof steps[0]);
+
+// Each row's switch, its call's name and part looked up once, and how many
+// of its calls this frame has met so far.
+static struct Row {
+    bool on = false;
+    bool known = false;
+    Gl11Name name = gl11SwapBuffers;
+    int part = -1;
+    int occurrence = 0;  // the table's, from 1
+    int met = 0;
+} rows[sizeof steps / sizeof steps[0]];
+
+int withoutSteps()
+{
+    return count;
+}
+
+const WithoutStep& withoutStep(int k)
+{
+    return steps[k];
+}
+
+void setWithout(int k, bool on)
+{
+    static const char* const parts[] = {"setup", "stencil", "reflection", "cube", "floor"};
+    if (k < 0 || k >= count)
+        return;
+    Row& row = rows[k];
+    row.on = on;
+    for (int p = 0; p < 5; p++)
+        if (std::strcmp(parts[p], steps[k].part) == 0)
+            row.part = p;
+    row.occurrence = 0;
+    for (const char* d = steps[k].occurrence; *d >= '0' && *d <= '9'; d++)
+        row.occurrence = 10 * row.occurrence + (*d - '0');
+    row.known = callName(steps[k].call, row.name) && row.part >= 0;
+}
+
+void allWithoutOff()
+{
+    for (Row& row : rows)
+        row.on = false;
+}
+
+bool anyWithout()
+{
+    for (const Row& row : rows)
+        if (row.on)
+            return true;
+    return false;
+}
+
+void withoutFrameBegun()
+{
+    for (Row& row : rows)
+        row.met = 0;
+}
+
+bool withoutHolds(const Gl11Call& call, FramePart part)
+{
+    bool held = false;
+    for (int k = 0; k < count; k++) {
+        Row& row = rows[k];
+        if (!row.on || !row.known || row.part != part || row.name != call.name ||
+            !callMatches(call, row.name, steps[k].argument))
+            continue;
+        if (++row.met == row.occurrence)
+            held = true;
+    }
+    return held;
+}
