@@ -78,9 +78,11 @@ const std::map<std::string, Fault> faults = {
                     where([](const Sample& s) { return s.mirrorAboveFloor && floorCrossed(s); }), Expect::Changed,
                     0.98}},
     {"cull-off", {"below", "the floor seen from below", where(floorCrossed), Expect::Changed, 0.98}},
-    // Some faces of the image meet both lights at much the same angle.
+    // Some faces of the image meet both lights at much the same angle: at
+    // some turns a third of the image looks alike either way (65 % of it
+    // changed at a turn of 56 degrees).
     {"mirrored-light", {"initial", "the image", where([](const Sample& s) { return s.seen == Seen::Mirror; }),
-                        Expect::Changed, 0.8}},
+                        Expect::Changed, 0.5}},
     {"floor-blend", {"initial", "the floor, over black and over the image",
                      where([](const Sample& s) { return s.seen == Seen::Floor || s.seen == Seen::Mirror; }),
                      Expect::Changed, 0.98}},
