@@ -33,6 +33,7 @@ bool pageHasCanvas()
 
 void backendShowError(const char* line)
 {
+    webBackend.failed = true;
     showFailureLine(line);
 }
 

@@ -3,7 +3,8 @@
 // panel's, which the tests call; what the panel's script (panel/panel.js)
 // reads and sets on Module by the names the runtime gives them, its hook
 // and the functions the program exports to it; and the keys its call list
-// looks up by the browser's names for them. A name missing here is renamed
+// looks up by the browser's names for them; and the bits the page read of
+// the canvas's context as it made it. A name missing here is renamed
 // where the script uses it, and the panel's tests fail.
 var tessavorPanel = {list: function(text) {}, chosen: function() {}};
 var moduleNames = {
@@ -17,3 +18,4 @@ var moduleNames = {
     _panelSteps: function() {}
 };
 var keyNames = {ArrowDown: 0, ArrowUp: 0, Home: 0, End: 0};
+var contextNames = {tessavorBits: [24, 8]};

@@ -187,9 +187,13 @@ void backendPumpEvents()
 }
 
 // Nothing can have arrived since GetMessageA last looked: the callbacks run
-// only while the loop sleeps.
+// only while the loop sleeps. Once the failure line stands in the canvas's
+// place the program sleeps for good, as a process that has exited draws
+// nothing more.
 bool backendWait(int timeoutMs)
 {
-    sleepUntilWoken(heldWait(timeoutMs));
+    do
+        sleepUntilWoken(webBackend.failed ? -1 : heldWait(timeoutMs));
+    while (webBackend.failed);
     return true;
 }

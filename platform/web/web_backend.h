@@ -38,11 +38,13 @@ struct BackendWindow {
 struct BackendContext {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl;
     bool started;                     // the GL subset has been set up on it
+    int depthBits, stencilBits;       // of its drawing buffer
 };
 
 struct WebBackend {
     HWND window = nullptr;            // the window whose client area the canvas is
     BackendWindow canvas = {};
+    bool failed = false;              // the failure line is shown in the canvas's place
 };
 
 extern WebBackend webBackend;

@@ -47,29 +47,33 @@ static EM_BOOL onContextRestored(int, const void*, void*)
     return EM_TRUE;
 }
 
-static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext(const PIXELFORMATDESCRIPTOR& pfd)
+// The page makes the canvas's context as it is read (index.html), in the one
+// pixel format it offers, so that the browser's GPU process makes it before
+// it rasterises the page's text; asking for it here is given that one.
+static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE adoptContext()
 {
     EmscriptenWebGLContextAttributes a;
     emscripten_webgl_init_context_attributes(&a);
-    // No alpha channel: the clear colour's alpha is 0 and the floor blends
-    // at 30 %, and neither may let the page show through the picture.
-    a.alpha = pfd.cAlphaBits > 0;
-    a.depth = pfd.cDepthBits > 0;
-    a.stencil = pfd.cStencilBits > 0;
-    a.antialias = false;
-    a.premultipliedAlpha = false;
     a.majorVersion = 1;
     a.minorVersion = 0;
     // The subset draws with WebGL 1 alone. Left on, every extension the
-    // browser offers is asked for as the context is made, each one a wait
-    // on the GPU process before the first frame.
+    // browser offers is asked for, each one a wait on the GPU process
+    // before the first frame.
     a.enableExtensionsByDefault = false;
     return emscripten_webgl_create_context(canvasSelector, &a);
 }
 
-// A canvas has one WebGL context, made here to learn what the format really
-// has; a second one cannot be had.
-bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, BackendFormat* format)
+// The bits the page read as it made the context, while the GPU process had
+// nothing else to do: read now, each would wait for it.
+EM_JS(void, formatBits, (int* depth, int* stencil), {
+    var bits = GLctx.tessavorBits || [GLctx.getParameter(GLctx.DEPTH_BITS), GLctx.getParameter(GLctx.STENCIL_BITS)];
+    HEAP32[depth >> 2] = bits[0];
+    HEAP32[stencil >> 2] = bits[1];
+});
+
+// A canvas has one WebGL context; what its format really has is the page's
+// to say. The program's request is the core's to judge against it.
+bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR&, BackendFormat* format)
 {
     if (!bindCanvas(window, "SetPixelFormat"))
         return false;
@@ -77,7 +81,7 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, Backen
     // canvas's default 300 x 150, which would be made and then made again.
     fitCanvas();
 
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = makeContext(pfd);
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = adoptContext();
     if (gl <= 0) {
         reportError("SetPixelFormat: the browser gives this page no WebGL, which the picture needs");
         return false;
@@ -85,11 +89,10 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, Backen
     emscripten_set_webglcontextlost_callback(canvasSelector, nullptr, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(canvasSelector, nullptr, EM_FALSE, onContextRestored);
     emscripten_webgl_make_context_current(gl);
-    GLint stencil = 0, depth = 0;
-    emscripten_glGetIntegerv(GL_STENCIL_BITS, &stencil);
-    emscripten_glGetIntegerv(GL_DEPTH_BITS, &depth);
+    int depth = 0, stencil = 0;
+    formatBits(&depth, &stencil);
     emscripten_webgl_make_context_current(0);
-    *format = {new BackendContext{gl, false}, int(depth), int(stencil), "the browser's WebGL"};
+    *format = {new BackendContext{gl, false, depth, stencil}, depth, stencil, "the browser's WebGL"};
     return true;
 }
 
@@ -111,7 +114,7 @@ bool backendMakeCurrent(HWND, BackendContext* context)
     }
     // The GL 1.1 calls the program makes are drawn with what the subset
     // sets up on the context the first time it is current.
-    if (!context->started && !(context->started = gl11Start())) {
+    if (!context->started && !(context->started = gl11Start(context->depthBits, context->stencilBits))) {
         reportError("wglMakeCurrent: this WebGL cannot run the program's OpenGL 1.1 calls");
         return false;
     }
@@ -126,9 +129,12 @@ void backendDeleteContext(BackendContext* context)
 
 // SwapBuffers flushes first, as on Windows, so a frame that ends on a draw
 // still batched in the subset shows that draw; the browser then composites
-// the canvas when the loop next yields.
+// the canvas when the loop next yields. The subset learns at the first
+// whether its shaders could be made on this WebGL.
 bool backendPresent(HWND)
 {
-    gl11Present();
-    return true;
+    if (gl11Present())
+        return true;
+    reportError("SwapBuffers: this WebGL cannot run the program's OpenGL 1.1 calls");
+    return false;
 }

@@ -3,8 +3,10 @@
 // own projection of the scene.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "page.h"
@@ -485,7 +487,7 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
 
 // Every start-up failure is one line where the canvas would be, in the
 // visitor's words with what to do, its cause once on the console, with no
-// frame drawn and nothing thrown, and the picture's buttons and panel gone
+// frame drawn (or, where a frame's end tells the failure, none after it) and nothing thrown, and the picture's buttons and panel gone
 // with it. The page names the line's element "failure" and the canvas's
 // holder "client"; with scripts off the line is the page's own text.
 TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
@@ -493,6 +495,7 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
     const struct {
         const char* says;   // a part of the line
         const char* cause;  // a part of what the console says
+        bool late = false;  // known only as a frame ends: frames may begin before it, none after
     } cases[] = {
         {"no WebGL. Turn on hardware acceleration", "SetPixelFormat: the browser gives this page no WebGL"},
         {"from a file on this computer: open the page from its web address", "opened as a file"},
@@ -500,6 +503,10 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
         {"could not be loaded: check the connection and reload",
          "could not load its program, tessavor.wasm: the server answered 404"},
         {"runs no WebAssembly: try another browser", "runs no WebAssembly"},
+        // WebGL tells whether a shader links only by waiting for its GPU
+        // process, which the first frame does not do.
+        {"The picture stopped: reloading the page", "SwapBuffers: this WebGL cannot run the program's OpenGL 1.1 calls",
+         true},
         {"allow JavaScript for this page to see it", ""},
     };
     const web::Failures failures;
@@ -525,7 +532,13 @@ TEST(PageFailing, SaysWhyInOneLineInPlaceOfTheCanvas)
         EXPECT_NE(text.find(line), std::string::npos) << "expected the line on the page; it shows: " << text;
         EXPECT_EQ(page[2], 0) << "expected the canvas gone, not left blank";
         EXPECT_EQ(page[3], devtools::Json({0, 0, 0})) << "expected the buttons, the words on steering and the panel gone";
-        EXPECT_LE(frames, 0) << "frames started";
+        if (c.late) {
+            // A dozen of the spin's ticks later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(devtools::framesDrawn(), frames) << "expected no frame begun after the failure line";
+        } else {
+            EXPECT_LE(frames, 0) << "frames started";
+        }
         if (f.visit.scripts) {
             // The browser's own note of a file it could not fetch may come too.
             std::vector<std::string> said;

@@ -107,17 +107,20 @@ Failures::Failures()
 {
     if (scriptless.folder.empty() || wasmless.folder.empty())
         return;
-    Visit noWebGL, fromFile, noScript, noWasm, noWebAssembly, scriptsOff;
+    Visit noWebGL, fromFile, noScript, noWasm, noWebAssembly, noLink, scriptsOff;
     noWebGL.webgl = false;
     fromFile.fromFile = true;
     noScript.folder = scriptless.folder;
     noWasm.folder = wasmless.folder;
     // As in a browser that has none, or has it turned off.
     noWebAssembly.first = "delete window.WebAssembly;";
+    // As a WebGL whose shader compiler refuses what the subset draws with.
+    noLink.first = "WebGLRenderingContext.prototype.linkProgram = function () {};";
     scriptsOff.scripts = false;
     visits = {{"without WebGL", noWebGL},          {"opened as a file", fromFile},
               {"its script missing", noScript},    {"its wasm missing", noWasm},
-              {"without WebAssembly", noWebAssembly}, {"with scripts off", scriptsOff}};
+              {"without WebAssembly", noWebAssembly}, {"its shaders not linking", noLink},
+              {"with scripts off", scriptsOff}};
 }
 
 }  // namespace web

@@ -21,6 +21,9 @@ static struct {
     GLuint current = 0;
     bool started = false;
     bool lost = false;
+    bool checked = false;  // the programs' link read, at the first present
+    bool linked = false;
+    int depthBits = 0, stencilBits = 0;  // the drawing buffer's
 
     bool enabled[4] = {false, false, false, false};  // in the order of `capabilities`
     bool colourMask[4] = {true, true, true, true};
@@ -40,7 +43,7 @@ static struct {
 static const GLenum capabilities[4] = {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_BLEND};
 
 // A shader that fails to compile fails its program's link, which is the one
-// status read: each read waits for the GPU process.
+// status read, and read late (linked()): each read waits for the GPU process.
 static GLuint compile(GLenum type, const char* const* parts, GLsizei count)
 {
     const GLuint shader = emscripten_glCreateShader(type);
@@ -62,9 +65,15 @@ static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fr
     emscripten_glBindAttribLocation(program, 1, "colour");
     emscripten_glBindAttribLocation(program, 2, "clipDistance");
     emscripten_glLinkProgram(program);
-    GLint linked = 0;
-    emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    return linked ? program : 0;
+    return program;
+}
+
+static bool linked()
+{
+    GLint clipping = 0, plain = 0;
+    emscripten_glGetProgramiv(webgl.clipping, GL_LINK_STATUS, &clipping);
+    emscripten_glGetProgramiv(webgl.plain, GL_LINK_STATUS, &plain);
+    return clipping && plain;
 }
 
 // The vertices' parts in the vertex buffer bound now.
@@ -79,13 +88,11 @@ static void pointAttributes()
 }
 
 // The shaders and the vertex buffer, on a new context or a restored one.
-// What an old context left pending (an extension's call, the browser's
-// tools) is read away first, so that the check at the end is of this work;
-// GL keeps one flag an error kind, and a lost context may answer each read.
+// Nothing here waits for the GPU process, which, as the page starts, is
+// still rasterising its text: a new context's first frame is made without
+// a wait, and what the build did is read where a wait costs no frame.
 static bool build()
 {
-    for (int k = 0; k < 8 && emscripten_glGetError() != GL_NO_ERROR; k++) {
-    }
 
     static const char* vertexSource =
         "attribute vec4 position;\n"
@@ -120,15 +127,16 @@ static bool build()
     webgl.plain = link(vertexShader, fragmentHead, plainBody);
     if (webgl.clipping == 0 || webgl.plain == 0)
         return false;
-    webgl.current = webgl.plain;
-    emscripten_glUseProgram(webgl.current);
+    // Put in use at the first draw: WebGL reads a program's link as it is
+    // put in use.
+    webgl.current = 0;
 
     emscripten_glGenBuffers(1, &webgl.buffer);
     if (webgl.buffer == 0)
         return false;
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
     pointAttributes();
-    return emscripten_glGetError() == GL_NO_ERROR;
+    return true;
 }
 
 static void applyViewport()
@@ -139,9 +147,21 @@ static void applyViewport()
                           GLsizei(std::lround(v[2] * sx)), GLsizei(std::lround(v[3] * sy)));
 }
 
-bool rasterStart()
+bool rasterStart(int depthBits, int stencilBits)
 {
+    webgl.depthBits = depthBits;
+    webgl.stencilBits = stencilBits;
     return webgl.started = build();
+}
+
+// The first frame has been made by now, so its links are read here, once.
+bool rasterPresented()
+{
+    if (!webgl.checked && webgl.started && !webgl.lost) {
+        webgl.checked = true;
+        webgl.linked = linked();
+    }
+    return !webgl.checked || webgl.linked;
 }
 
 void rasterDrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int bufferHeight)
@@ -159,10 +179,18 @@ void rasterLost()
     webgl.lost = true;
 }
 
+// What the old context left pending (an extension's call, the browser's
+// tools) is read away first, so that the check after the build is of the
+// build; GL keeps one flag an error kind, and a lost context may answer
+// each read. Here a wait costs nothing: no frame is drawn until it is done.
 bool rasterRestored()
 {
     webgl.lost = false;
-    if (!(webgl.started = build()))
+    for (int k = 0; k < 8 && emscripten_glGetError() != GL_NO_ERROR; k++) {
+    }
+    webgl.started = build() && linked() && emscripten_glGetError() == GL_NO_ERROR;
+    webgl.checked = webgl.linked = webgl.started;
+    if (!webgl.started)
         return false;
     rasterResume();
     return true;
@@ -279,11 +307,17 @@ void rasterBlendFunc(unsigned sfactor, unsigned dfactor)
         emscripten_glBlendFunc(sfactor, dfactor);
 }
 
-// A lost context has nothing to say.
+// A lost context has nothing to say. The drawing buffer's bits are those the
+// context was made with, kept, as WebGL would wait for the GPU process to
+// tell them again.
 void rasterGetIntegerv(unsigned pname, int* params)
 {
     if (webgl.lost)
         *params = 0;
+    else if (pname == GL_DEPTH_BITS)
+        *params = webgl.depthBits;
+    else if (pname == GL_STENCIL_BITS)
+        *params = webgl.stencilBits;
     else
         emscripten_glGetIntegerv(pname, params);
 }

@@ -21,8 +21,11 @@ void rasterGetIntegerv(unsigned pname, int* params);
 unsigned rasterError();
 
 // What the context's life calls (webgl11.cpp).
-// Builds the shaders and the vertex buffer on the context current now.
-bool rasterStart();
+// Builds the shaders and the vertex buffer on the context current now, whose
+// drawing buffer has these bits.
+bool rasterStart(int depthBits, int stencilBits);
+// A frame was presented: false once the shaders are known not to link.
+bool rasterPresented();
 // The client area is client x client pixels and the drawing buffer buffer x
 // buffer: the program's viewport is scaled to it.
 void rasterDrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int bufferHeight);

@@ -4,10 +4,10 @@
 
 #include "pipeline.h"
 
-bool gl11Start()
+bool gl11Start(int depthBits, int stencilBits)
 {
     gl11Reset();
-    return rasterStart();
+    return rasterStart(depthBits, stencilBits);
 }
 
 void gl11DrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int bufferHeight)
@@ -25,11 +25,12 @@ bool gl11ContextRestored()
     return rasterRestored();
 }
 
-void gl11Present()
+bool gl11Present()
 {
     if (gl11Tap != nullptr)
         gl11Tap(Gl11Call{gl11SwapBuffers, {}});
     gl11FlushBatch();
+    return rasterPresented();
 }
 
 void gl11DrawScale(double factor)

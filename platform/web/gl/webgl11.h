@@ -3,10 +3,10 @@
 // The subset's calls for the browser backend, and for drawing elsewhere than
 // the canvas.
 
-// Made right after the WebGL context is current: builds the shader and the
-// vertex buffer the subset draws with. False when the context cannot give
-// them.
-bool gl11Start();
+// Made right after the WebGL context is current, whose drawing buffer has
+// these bits: builds the shaders and the vertex buffer the subset draws
+// with. False when the context cannot give them.
+bool gl11Start(int depthBits, int stencilBits);
 
 // The client area is client x client pixels and the drawing buffer buffer x
 // buffer: the program's viewport is scaled to it, now and from now on.
@@ -19,8 +19,9 @@ void gl11ContextLost();
 bool gl11ContextRestored();
 
 // SwapBuffers: draws what is still batched, as Windows flushes before it
-// swaps; the tap sees it first.
-void gl11Present();
+// swaps; the tap sees it first. False once the subset's shaders are known
+// not to link on this context, which the first present learns.
+bool gl11Present();
 
 // From now on drawn into a framebuffer `factor` times the drawing buffer's
 // size, which the program's viewport follows; 1 for the canvas again.
