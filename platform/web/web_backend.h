@@ -1,6 +1,7 @@
 // The browser backend of the Win32 core: the page's canvas is the one
 // window's client area, its events come from emscripten/html5.h, its GL
-// context is WebGL 1, and waiting yields to the browser (ASYNCIFY).
+// context is WebGL 1, which the page makes as it is read, in the one pixel
+// format it offers (index.html), and waiting yields to the browser (ASYNCIFY).
 //
 // The clock is the page's clock, which stands still while the page holds it
 // (pause.cpp).
@@ -17,7 +18,8 @@
 // canvas's CSS size (its grip dragged) is a resize; a new pixel ratio (the
 // page zoomed) is a new drawing buffer only. Keys come while the canvas has
 // the focus; touches are promoted to the mouse (touch.cpp). Closing the page
-// arrives as a close. What fails is one line on the page and the console.
+// arrives as a close. What fails is one line on the page and the console,
+// and the program then sleeps for good.
 //
 // Leaves out: a second window (the page has one canvas), Alt+F4 (the
 // browser's close of its own window, never the page's), minimising (a
