@@ -93,7 +93,6 @@ static void pointAttributes()
 // a wait, and what the build did is read where a wait costs no frame.
 static bool build()
 {
-
     static const char* vertexSource =
         "attribute vec4 position;\n"
         "attribute vec4 colour;\n"
