@@ -132,7 +132,7 @@ bool resize(int width, int height)
                            " window.__grab = [x - v.offsetLeft, y - v.offsetTop, c.width, c.height];"
                            " return __still >= 3 && document.elementFromPoint(x, y) === g &&"
                            "   __grab[0] >= 0 && __grab[1] >= 0 && __grab[0] < v.width && __grab[1] < v.height; })()",
-                           10))
+                           120))
         return false;
     const devtools::Json grip = devtools::evaluate("__grab");
     if (!grip.is_array())

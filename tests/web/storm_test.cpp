@@ -126,7 +126,15 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
                 }
             }
             const int w = below(3) ? 1 + below(980) : 1, h = below(3) ? 1 + below(780) : 1;
-            ASSERT_TRUE(web::resize(w, h)) << "expected a frame of " << w << "x" << h << " at event " << i;
+            ASSERT_TRUE(web::resize(w, h))
+                << "expected a frame of " << w << "x" << h << " at event " << i << " with " << fingers.size()
+                << " fingers down; the page: "
+                << devtools::evaluate("(() => { const c = document.querySelector('canvas'), r = c.getBoundingClientRect(),"
+                                      " v = visualViewport; return {canvas: [r.left, r.top, r.width, r.height, c.width, c.height],"
+                                      " scroll: [scrollX, scrollY], viewport: [v.offsetLeft, v.offsetTop, v.width, v.height, v.scale],"
+                                      " failure: document.getElementById('failure').hidden ? '' : document.getElementById('failure').textContent,"
+                                      " frames: window.__frameLog ? __frameLog.length : -1}; })()")
+                       .dump();
             resized++;
         } else if (what < 996) {
             std::string error;

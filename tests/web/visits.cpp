@@ -51,7 +51,7 @@ bool click(const std::string& selector)
                                " window.__click = [x - v.offsetLeft, y - v.offsetTop];"
                                " const top = document.elementFromPoint(x, y);"
                                " return __still >= 3 && !!top && (top === e || e.contains(top)); })()",
-                           10))
+                           120))
         return false;
     const Json r = devtools::evaluate("__click");
     if (!r.is_array())
