@@ -2,9 +2,6 @@
 #include "web_backend.h"
 
 #include <emscripten/emscripten.h>
-#include <webgl/webgl1.h>
-
-#include <GL/gl.h>
 
 #include "webgl11.h"
 
