@@ -10,7 +10,10 @@ var tessavorPanel = {list: function(text) {}, chosen: function() {}};
 var moduleNames = {
     onRuntimeInitialized: function() {},
     _panelWatch: function(open) {},
-    _panelSize: function(width, inspectorWidth) {},
+    _panelBoard: function(board, width, height) {},
+    _panelBox: function(board, picture, x, y, width, height) {},
+    _panelPlaced: function() {},
+    _pageRepaint: function() {},
     _panelFreeze: function() {},
     _panelLive: function() {},
     _panelChoose: function(row) {},

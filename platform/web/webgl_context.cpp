@@ -26,7 +26,9 @@ EM_JS(void, showContextLost, (int lost), {
 // Browsers take contexts away (a background tab on a phone, a GPU reset).
 // Asking to keep it (preventDefault, the callback's true) lets the browser
 // give it back; the subset then builds what it holds again and sets the
-// program's raster state, and the program, which went on running, never knows.
+// program's raster state, and the program, which went on running, never
+// knows. The restored canvas is empty, as a window is when it is shown
+// again, and is painted at once: a paused page, which draws no tick, too.
 static EM_BOOL onContextLost(int, const void*, void*)
 {
     gl11ContextLost();
@@ -41,6 +43,9 @@ static EM_BOOL onContextRestored(int, const void*, void*)
         return EM_TRUE;
     }
     showContextLost(0);
+    if (webBackend.window != nullptr)
+        windowExposed(webBackend.window);
+    wakeLoop();
     return EM_TRUE;
 }
 

@@ -28,7 +28,7 @@ using process::secondsSince;
 
 // Every colour clear of the canvas starts a frame (the renderer clears
 // colour and depth first thing, and nothing else clears the canvas's colour;
-// the page's panel clears framebuffers of its own), and so does one of the
+// the page's panel clears framebuffers and canvases of its own), and so does one of the
 // framebuffer the page names as the one it draws the frames into while its
 // panel is open. Installed before any script of the page runs, so the
 // page's WebGL calls pass through it.
@@ -39,7 +39,7 @@ const char* frameLogScript = R"((() => {
     if (!type) continue;
     const clear = type.prototype.clear;
     type.prototype.clear = function (mask) {
-      if (mask & 0x4000) {
+      if (mask & 0x4000 && this.canvas.id === 'tessavor') {
         const bound = this.getParameter(this.FRAMEBUFFER_BINDING);
         if (!bound || bound.tessavorLive) log.push(performance.now());
       }

@@ -585,16 +585,23 @@ Gl11Vertex gl11Vertex(float x, float y, float z)
     return out;
 }
 
+const Gl11State& gl11Current()
+{
+    return gl11;
+}
+
 Gl11State gl11Snapshot()
 {
     gl11FlushBatch();
     return gl11;
 }
 
-void gl11Restore(const Gl11State& state)
+// The one way the drawing state reaches WebGL whole: a restore, a context
+// restored, a context of the page's own drawn on, and WebGL calls of the
+// page's own made between the program's.
+void gl11Reapply()
 {
-    gl11 = state;
-    const Gl11State::Drawing& r = state.drawing;
+    const Gl11State::Drawing& r = gl11.drawing;
     rasterEnable(GL_DEPTH_TEST, r.depthTest);
     rasterEnable(GL_STENCIL_TEST, r.stencilTest);
     rasterEnable(GL_CULL_FACE, r.cullFace);
@@ -606,4 +613,10 @@ void gl11Restore(const Gl11State& state)
     rasterClearColor(r.clearColour[0], r.clearColour[1], r.clearColour[2], r.clearColour[3]);
     if (r.viewport[2] > 0 && r.viewport[3] > 0)
         rasterViewport(r.viewport[0], r.viewport[1], r.viewport[2], r.viewport[3]);
+}
+
+void gl11Restore(const Gl11State& state)
+{
+    gl11 = state;
+    gl11Reapply();
 }

@@ -5,42 +5,40 @@
 // other draw lets the rasteriser test depth before it shades.
 #include "raster.h"
 
+#include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
-// What the layer holds on WebGL, and every state it was handed, which a
-// restored context gets again and a new drawing buffer maps again (the
-// viewport). It starts as a new context is.
-static struct {
+// What the layer holds on one WebGL context. It keeps no drawing state: the
+// pipeline holds that once, and sets it again on a context that may differ.
+struct RasterContext {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = 0;
     GLuint clipping = 0;
     GLuint plain = 0;
     GLuint buffer = 0;
     GLuint current = 0;
     bool started = false;
     bool lost = false;
-    bool checked = false;  // the programs' link read, at the first present
-    bool linked = false;
     int depthBits = 0, stencilBits = 0;  // the drawing buffer's
+    int box[4] = {0, 0, 1, 1};           // where the client area lands in the drawing buffer
+    bool boxed = false;                  // nothing drawn outside the box
+};
 
-    bool enabled[4] = {false, false, false, false};  // in the order of `capabilities`
-    bool colourMask[4] = {true, true, true, true};
-    GLenum stencilFunc = GL_ALWAYS;
-    GLint stencilRef = 0;
-    GLuint stencilMask = ~0u;
-    GLenum stencilOp[3] = {GL_KEEP, GL_KEEP, GL_KEEP};
-    GLenum blendFactors[2] = {GL_ONE, GL_ZERO};
-    float clearColour[4] = {0, 0, 0, 0};
+static RasterContext canvas;
+static RasterContext* at = &canvas;  // the context drawn on
 
-    int viewport[4] = {0, 0, 0, 0};
-    bool viewportSet = false;
-    double scaleX = 1, scaleY = 1;  // drawing-buffer pixels a client pixel
-    double shrink = 1;              // the framebuffer drawn into, against the drawing buffer
-} webgl;
-
-static const GLenum capabilities[4] = {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_BLEND};
+// Before its build, and while it is lost, a context is handed nothing.
+static bool drawable()
+{
+    return at->started && !at->lost;
+}
+static struct {
+    bool checked = false;  // the canvas's programs' link read, at the first present
+    bool linked = false;
+    int clientWidth = 1, clientHeight = 1;
+} layer;
 
 // A shader that fails to compile fails its program's link, which is the one
 // status read, and read late (linked()): each read waits for the GPU process.
@@ -71,8 +69,8 @@ static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fr
 static bool linked()
 {
     GLint clipping = 0, plain = 0;
-    emscripten_glGetProgramiv(webgl.clipping, GL_LINK_STATUS, &clipping);
-    emscripten_glGetProgramiv(webgl.plain, GL_LINK_STATUS, &plain);
+    emscripten_glGetProgramiv(canvas.clipping, GL_LINK_STATUS, &clipping);
+    emscripten_glGetProgramiv(canvas.plain, GL_LINK_STATUS, &plain);
     return clipping && plain;
 }
 
@@ -87,11 +85,11 @@ static void pointAttributes()
         emscripten_glEnableVertexAttribArray(index);
 }
 
-// The shaders and the vertex buffer, on a new context or a restored one.
+// The shaders and the vertex buffer of `c`, current now, new or restored.
 // Nothing here waits for the GPU process, which, as the page starts, is
 // still rasterising its text: a new context's first frame is made without
 // a wait, and what the build did is read where a wait costs no frame.
-static bool build()
+static bool build(RasterContext& c)
 {
     static const char* vertexSource =
         "attribute vec4 position;\n"
@@ -122,60 +120,104 @@ static bool build()
         "}\n";
 
     const GLuint vertexShader = compile(GL_VERTEX_SHADER, &vertexSource, 1);
-    webgl.clipping = link(vertexShader, fragmentHead, clippingBody);
-    webgl.plain = link(vertexShader, fragmentHead, plainBody);
-    if (webgl.clipping == 0 || webgl.plain == 0)
+    c.handle = emscripten_webgl_get_current_context();
+    c.clipping = link(vertexShader, fragmentHead, clippingBody);
+    c.plain = link(vertexShader, fragmentHead, plainBody);
+    if (c.clipping == 0 || c.plain == 0)
         return false;
     // Put in use at the first draw: WebGL reads a program's link as it is
     // put in use.
-    webgl.current = 0;
+    c.current = 0;
 
-    emscripten_glGenBuffers(1, &webgl.buffer);
-    if (webgl.buffer == 0)
+    emscripten_glGenBuffers(1, &c.buffer);
+    if (c.buffer == 0)
         return false;
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
     pointAttributes();
     return true;
 }
 
-static void applyViewport()
+// The whole client area, where the program has not said otherwise; the box
+// cuts off what a viewport larger than it would draw outside.
+static void placeBox()
 {
-    const int* v = webgl.viewport;
-    const double sx = webgl.scaleX * webgl.shrink, sy = webgl.scaleY * webgl.shrink;
-    emscripten_glViewport(GLint(std::lround(v[0] * sx)), GLint(std::lround(v[1] * sy)),
-                          GLsizei(std::lround(v[2] * sx)), GLsizei(std::lround(v[3] * sy)));
+    const int* b = at->box;
+    emscripten_glViewport(b[0], b[1], b[2], b[3]);
+    if (at->boxed) {
+        emscripten_glEnable(GL_SCISSOR_TEST);
+        emscripten_glScissor(b[0], b[1], b[2], b[3]);
+    } else {
+        emscripten_glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 bool rasterStart(int depthBits, int stencilBits)
 {
-    webgl.depthBits = depthBits;
-    webgl.stencilBits = stencilBits;
-    return webgl.started = build();
+    canvas.depthBits = depthBits;
+    canvas.stencilBits = stencilBits;
+    return canvas.started = build(canvas);
+}
+
+RasterContext* rasterOpen(int depthBits, int stencilBits)
+{
+    RasterContext* c = new RasterContext;
+    c->depthBits = depthBits;
+    c->stencilBits = stencilBits;
+    c->started = build(*c);
+    if (!c->started) {
+        delete c;
+        return nullptr;
+    }
+    return c;
+}
+
+void rasterClose(RasterContext* context)
+{
+    if (at == context)
+        rasterUse(nullptr, nullptr);
+    delete context;
+}
+
+// Each context keeps its own program, buffer and state in WebGL; only which
+// one is current changes.
+void rasterUse(RasterContext* context, const int* box)
+{
+    at = context != nullptr ? context : &canvas;
+    if (context != nullptr) {
+        for (int k = 0; k < 4; k++)
+            context->box[k] = box[k];
+        context->boxed = true;
+    }
+    emscripten_webgl_make_context_current(at->handle);
+    if (drawable())
+        placeBox();
 }
 
 // The first frame has been made by now, so its links are read here, once.
 bool rasterPresented()
 {
-    if (!webgl.checked && webgl.started && !webgl.lost) {
-        webgl.checked = true;
-        webgl.linked = linked();
+    if (!layer.checked && canvas.started && !canvas.lost) {
+        layer.checked = true;
+        layer.linked = linked();
     }
-    return !webgl.checked || webgl.linked;
+    return !layer.checked || layer.linked;
 }
 
 void rasterDrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int bufferHeight)
 {
-    webgl.scaleX = double(bufferWidth) / clientWidth;
-    webgl.scaleY = double(bufferHeight) / clientHeight;
-    if (webgl.started && !webgl.lost && webgl.viewportSet)
-        applyViewport();
+    layer.clientWidth = clientWidth;
+    layer.clientHeight = clientHeight;
+    const int box[4] = {0, 0, bufferWidth, bufferHeight};
+    for (int k = 0; k < 4; k++)
+        canvas.box[k] = box[k];
+    if (at == &canvas && drawable())
+        placeBox();
 }
 
-// A lost context keeps nothing; until it is back, nothing is drawn and the
-// state handed is only kept.
+// A lost context keeps nothing; until it is back, nothing is drawn.
 void rasterLost()
 {
-    webgl.lost = true;
+    canvas.lost = true;
 }
 
 // What the old context left pending (an extension's call, the browser's
@@ -184,60 +226,46 @@ void rasterLost()
 // each read. Here a wait costs nothing: no frame is drawn until it is done.
 bool rasterRestored()
 {
-    webgl.lost = false;
+    canvas.lost = false;
     for (int k = 0; k < 8 && emscripten_glGetError() != GL_NO_ERROR; k++) {
     }
-    webgl.started = build() && linked() && emscripten_glGetError() == GL_NO_ERROR;
-    webgl.checked = webgl.linked = webgl.started;
-    if (!webgl.started)
-        return false;
-    rasterResume();
-    return true;
+    canvas.started = build(canvas) && linked() && emscripten_glGetError() == GL_NO_ERROR;
+    layer.checked = layer.linked = canvas.started;
+    if (canvas.started && at == &canvas)
+        placeBox();
+    return canvas.started;
 }
 
-void rasterResume()
+void rasterRebind()
 {
-    if (webgl.lost || !webgl.started)
+    if (!drawable())
         return;
-    emscripten_glUseProgram(webgl.current);
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
+    emscripten_glUseProgram(at->current);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, at->buffer);
     pointAttributes();
-    for (int k = 0; k < 4; k++)
-        rasterEnable(capabilities[k], webgl.enabled[k]);
-    const bool* m = webgl.colourMask;
-    emscripten_glColorMask(m[0], m[1], m[2], m[3]);
-    emscripten_glStencilFunc(webgl.stencilFunc, webgl.stencilRef, webgl.stencilMask);
-    emscripten_glStencilOp(webgl.stencilOp[0], webgl.stencilOp[1], webgl.stencilOp[2]);
-    emscripten_glBlendFunc(webgl.blendFactors[0], webgl.blendFactors[1]);
-    const float* c = webgl.clearColour;
-    emscripten_glClearColor(c[0], c[1], c[2], c[3]);
-    if (webgl.viewportSet)
-        applyViewport();
+    placeBox();
 }
 
 void rasterClear(unsigned mask)
 {
-    if (!webgl.lost)
+    if (drawable())
         emscripten_glClear(mask);
 }
 
 void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
 {
-    if (webgl.lost)
+    if (!drawable())
         return;
-    const GLuint program = clipped ? webgl.clipping : webgl.plain;
-    if (program != webgl.current)
-        emscripten_glUseProgram(webgl.current = program);
+    const GLuint program = clipped ? at->clipping : at->plain;
+    if (program != at->current)
+        emscripten_glUseProgram(at->current = program);
     emscripten_glBufferData(GL_ARRAY_BUFFER, count * sizeof(Gl11Vertex), vertices, GL_STREAM_DRAW);
     emscripten_glDrawArrays(GL_TRIANGLES, 0, count);
 }
 
 void rasterEnable(unsigned cap, bool on)
 {
-    for (int k = 0; k < 4; k++)
-        if (capabilities[k] == cap)
-            webgl.enabled[k] = on;
-    if (webgl.lost)
+    if (!drawable())
         return;
     if (on)
         emscripten_glEnable(cap);
@@ -245,64 +273,47 @@ void rasterEnable(unsigned cap, bool on)
         emscripten_glDisable(cap);
 }
 
-void rasterShrink(double factor)
-{
-    webgl.shrink = factor;
-    if (webgl.viewportSet && !webgl.lost)
-        applyViewport();
-}
-
-// The program's viewport is in client pixels; the drawing buffer may have
-// more (a high-density screen, a zoomed page).
+// The program's viewport is in client pixels; the box may have more (a
+// high-density screen, a zoomed page) or fewer (a picture of the frame).
 void rasterViewport(int x, int y, int width, int height)
 {
-    webgl.viewport[0] = x;
-    webgl.viewport[1] = y;
-    webgl.viewport[2] = width;
-    webgl.viewport[3] = height;
-    webgl.viewportSet = true;
-    if (!webgl.lost)
-        applyViewport();
+    if (!drawable())
+        return;
+    const int* b = at->box;
+    const double sx = double(b[2]) / layer.clientWidth, sy = double(b[3]) / layer.clientHeight;
+    emscripten_glViewport(b[0] + GLint(std::lround(x * sx)), b[1] + GLint(std::lround(y * sy)),
+                          GLsizei(std::lround(width * sx)), GLsizei(std::lround(height * sy)));
 }
 
 void rasterClearColor(float red, float green, float blue, float alpha)
 {
-    const float colour[4] = {red, green, blue, alpha};
-    std::memcpy(webgl.clearColour, colour, sizeof(colour));
-    if (!webgl.lost)
+    if (drawable())
         emscripten_glClearColor(red, green, blue, alpha);
 }
 
+// A context of the page's own shows its alpha to the page, and the
+// program's, which the canvas has no channel for, must not reach it.
 void rasterColorMask(bool red, bool green, bool blue, bool alpha)
 {
-    const bool mask[4] = {red, green, blue, alpha};
-    std::memcpy(webgl.colourMask, mask, sizeof(mask));
-    if (!webgl.lost)
-        emscripten_glColorMask(red, green, blue, alpha);
+    if (drawable())
+        emscripten_glColorMask(red, green, blue, alpha && !at->boxed);
 }
 
 void rasterStencilFunc(unsigned func, int ref, unsigned mask)
 {
-    webgl.stencilFunc = func;
-    webgl.stencilRef = ref;
-    webgl.stencilMask = mask;
-    if (!webgl.lost)
+    if (drawable())
         emscripten_glStencilFunc(func, ref, mask);
 }
 
 void rasterStencilOp(unsigned fail, unsigned zfail, unsigned zpass)
 {
-    const GLenum ops[3] = {fail, zfail, zpass};
-    std::memcpy(webgl.stencilOp, ops, sizeof(ops));
-    if (!webgl.lost)
+    if (drawable())
         emscripten_glStencilOp(fail, zfail, zpass);
 }
 
 void rasterBlendFunc(unsigned sfactor, unsigned dfactor)
 {
-    webgl.blendFactors[0] = sfactor;
-    webgl.blendFactors[1] = dfactor;
-    if (!webgl.lost)
+    if (drawable())
         emscripten_glBlendFunc(sfactor, dfactor);
 }
 
@@ -311,17 +322,17 @@ void rasterBlendFunc(unsigned sfactor, unsigned dfactor)
 // tell them again.
 void rasterGetIntegerv(unsigned pname, int* params)
 {
-    if (webgl.lost)
+    if (!drawable())
         *params = 0;
     else if (pname == GL_DEPTH_BITS)
-        *params = webgl.depthBits;
+        *params = at->depthBits;
     else if (pname == GL_STENCIL_BITS)
-        *params = webgl.stencilBits;
+        *params = at->stencilBits;
     else
         emscripten_glGetIntegerv(pname, params);
 }
 
 unsigned rasterError()
 {
-    return webgl.lost ? GL_NO_ERROR : emscripten_glGetError();
+    return !drawable() ? GL_NO_ERROR : emscripten_glGetError();
 }

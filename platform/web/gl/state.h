@@ -56,8 +56,12 @@ struct Gl11State {
     unsigned error = 0;
 };
 
+// The state now, read where it is: what is batched not yet drawn.
+const Gl11State& gl11Current();
 // The state now, what was batched drawn first, so that nothing of it is
 // drawn twice.
 Gl11State gl11Snapshot();
 // Makes `state` the current one, how triangles are drawn included.
 void gl11Restore(const Gl11State& state);
+// Sets how triangles are drawn on WebGL again, from the one record of it.
+void gl11Reapply();

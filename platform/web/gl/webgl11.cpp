@@ -1,8 +1,12 @@
-// What the browser backend calls, over the pipeline and the raster layer:
-// the one file that knows both.
+// What the browser backend and the page's panel call, over the pipeline and
+// the raster layer: the one file that knows both.
 #include "webgl11.h"
 
 #include "pipeline.h"
+
+struct Gl11Context {
+    RasterContext* raster;
+};
 
 bool gl11Start(int depthBits, int stencilBits)
 {
@@ -13,6 +17,7 @@ bool gl11Start(int depthBits, int stencilBits)
 void gl11DrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int bufferHeight)
 {
     rasterDrawingBuffer(clientWidth, clientHeight, bufferWidth, bufferHeight);
+    gl11Reapply();
 }
 
 void gl11ContextLost()
@@ -22,7 +27,10 @@ void gl11ContextLost()
 
 bool gl11ContextRestored()
 {
-    return rasterRestored();
+    if (!rasterRestored())
+        return false;
+    gl11Reapply();
+    return true;
 }
 
 bool gl11Present()
@@ -33,13 +41,29 @@ bool gl11Present()
     return rasterPresented();
 }
 
-void gl11DrawScale(double factor)
+Gl11Context* gl11Open(int depthBits, int stencilBits)
+{
+    RasterContext* raster = rasterOpen(depthBits, stencilBits);
+    return raster != nullptr ? new Gl11Context{raster} : nullptr;
+}
+
+void gl11Close(Gl11Context* context)
+{
+    if (context == nullptr)
+        return;
+    rasterClose(context->raster);
+    delete context;
+}
+
+void gl11DrawOn(Gl11Context* context, const int* box)
 {
     gl11FlushBatch();
-    rasterShrink(factor);
+    rasterUse(context != nullptr ? context->raster : nullptr, box);
+    gl11Reapply();
 }
 
 void gl11Resume()
 {
-    rasterResume();
+    rasterRebind();
+    gl11Reapply();
 }

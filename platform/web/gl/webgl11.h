@@ -1,7 +1,9 @@
 #pragma once
 
-// The subset's calls for the browser backend, and for drawing elsewhere than
-// the canvas.
+// The subset's calls for the browser backend, and for drawing on WebGL
+// contexts of the page's own besides the canvas's.
+
+#include "state.h"
 
 // Made right after the WebGL context is current, whose drawing buffer has
 // these bits: builds the shaders and the vertex buffer the subset draws
@@ -23,10 +25,17 @@ bool gl11ContextRestored();
 // not to link on this context, which the first present learns.
 bool gl11Present();
 
-// From now on drawn into a framebuffer `factor` times the drawing buffer's
-// size, which the program's viewport follows; 1 for the canvas again.
-void gl11DrawScale(double factor);
+// A context of the page's own, current now, made ready for the subset to
+// draw on; null when it cannot be.
+struct Gl11Context;
+Gl11Context* gl11Open(int depthBits, int stencilBits);
+void gl11Close(Gl11Context* context);
+// What is batched is drawn where it was going; from now on the calls draw
+// on `context` (null: the canvas's), the client area landing on the box
+// x, y, width, height (device pixels from its drawing buffer's lower left
+// corner) and nothing drawn outside it. The drawing state is set on it.
+void gl11DrawOn(Gl11Context* context, const int* box);
 
-// The page drew on the context with WebGL calls of its own: the subset's
-// shader, vertex buffer and drawing state are set again.
+// The page drew on the context drawn on with WebGL calls of its own: the
+// subset's shader, vertex buffer and drawing state are set again.
 void gl11Resume();

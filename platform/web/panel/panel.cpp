@@ -1,7 +1,7 @@
 // The page's "How it is made" panel, made of what record.cpp keeps of each
 // frame through the GL subset's tap while the panel is open: the buffers at
-// the end of each of the mirror's four passes, the frame drawn again for
-// them (pictures.cpp), a frozen frame's calls with the buffers after any of
+// the end of each of the mirror's four passes, drawn as the frame is shown
+// (pictures.cpp), a frozen frame's calls with the buffers after any of
 // them, and the "without it" switches, whose frames are drawn into a
 // framebuffer of the page's own (live.cpp). The page's side is panel.js;
 // nothing here runs while the panel is closed.
@@ -9,13 +9,12 @@
 #include "live.h"
 #include "passes.h"
 #include "pictures.h"
-#include "pipeline.h"
 #include "record.h"
 #include "switches.h"
 #include "text.h"
+#include "webgl11.h"
 
 #include <emscripten.h>
-#include <emscripten/html5_webgl.h>
 
 #include <string>
 #include <vector>
@@ -26,49 +25,14 @@ enum class Showing { live, freezing, frozen };
 
 static struct {
     Showing showing = Showing::live;
+    Gl11Frame shown;   // the last frame drawn while the panel watched: the one on the canvas
     Gl11Frame frozen;
     std::vector<int> lineEnds;  // the last call of each listed line
+    int chosen = -1;            // the line whose buffers the inspector shows
     FrameParts parts;           // of the frame under way
     bool stencilCleared = false;  // by the frame so far
     bool markEmpty = false;       // its mark culled away, seen from below
-    int passWidth = 0, callWidth = 0;  // device pixels the pictures are shown at
 } panel;
-
-// A picture `width` pixels wide, of the drawing buffer's shape.
-static int shapedHeight(int width)
-{
-    int w = 0, h = 0;
-    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &w, &h);
-    return w > 0 ? int(double(width) * h / w + 0.5) : 0;
-}
-
-// The pictures side by side in the framebuffer bound now, one each into the
-// page's canvases `ids` (split by spaces), top row first.
-EM_JS(void, showPictures, (const char* ids, int pictures, int width, int height), {
-    var names = UTF8ToString(ids).split(' ');
-    var row = width * 4, all = row * pictures;
-    if (!showPictures.read || showPictures.read.length !== all * height)
-        showPictures.read = new Uint8Array(all * height);
-    var read = showPictures.read;
-    GLctx.readPixels(0, 0, width * pictures, height, GLctx.RGBA, GLctx.UNSIGNED_BYTE, read);
-    names.forEach(function (id, k) {
-        var canvas = document.getElementById(id);
-        if (!canvas || k >= pictures)
-            return;
-        if (canvas.width !== width || canvas.height !== height) {
-            canvas.width = width;
-            canvas.height = height;
-        }
-        var image = canvas.tessavorImage;
-        if (!image || image.width !== width || image.height !== height)
-            image = canvas.tessavorImage = new ImageData(width, height);
-        for (var y = 0; y < height; y++) {
-            var from = (height - 1 - y) * all + k * row;
-            image.data.set(read.subarray(from, from + row), y * row);
-        }
-        canvas.getContext('2d', {alpha: false}).putImageData(image, 0, 0);
-    });
-});
 
 EM_JS(void, showText, (const char* id, const char* text), {
     var element = document.getElementById(UTF8ToString(id));
@@ -97,11 +61,6 @@ static void passSeen(int stop, const Gl11State& state)
 static bool eyeBelow(const Gl11Matrix& m)
 {
     return -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]) < 0;
-}
-
-static void passesRead(int pictures, int width, int height)
-{
-    showPictures("tessavorPass1 tessavorPass2 tessavorPass3 tessavorPass4", pictures, width, height);
 }
 
 static void listCalls(const Gl11Frame& frame)
@@ -137,8 +96,7 @@ static void listCalls(const Gl11Frame& frame)
     showCalls(lines.c_str());
 }
 
-// The last glEnd at or before `call`: the pass's last drawing, whose state
-// it drew with; the buffers stay as they are from there to its end.
+// The last glEnd at or before `call`.
 static int lastDraw(const Gl11Frame& frame, int call)
 {
     for (int i = call; i >= 0; i--)
@@ -147,13 +105,10 @@ static int lastDraw(const Gl11Frame& frame, int call)
     return call;
 }
 
-// At a frame's first call: the last frame's pictures, which the GPU has
-// finished by now, are shown; while a step is left out, the frame is drawn
+// At a frame's first call: while a step is left out, the frame is drawn
 // into the page's own framebuffer.
 static void frameBegins()
 {
-    if (panel.showing != Showing::frozen)
-        readPictures(passesRead);
     panel.parts = FrameParts{};
     panel.stencilCleared = panel.markEmpty = false;
     withoutFrameBegun();
@@ -171,20 +126,35 @@ static bool callArrives(const Gl11Call& call)
     if (call.name == gl11Clear && made && (unsigned(call.args[0]) & GL_STENCIL_BUFFER_BIT))
         panel.stencilCleared = true;
     if (call.name == gl11End && part == partStencil)
-        panel.markEmpty = panel.stencilCleared && gl11.drawing.cullFace && eyeBelow(gl11.modelview[gl11.modelviewTop]);
+    {
+        const Gl11State& now = gl11Current();
+        panel.markEmpty = panel.stencilCleared && now.drawing.cullFace && eyeBelow(now.modelview[now.modelviewTop]);
+    }
     return made;
 }
 
-static void frameDrawn(const Gl11Frame& frame)
+static Board* passBoard()
 {
-    livePresent();
-    if (panel.showing == Showing::frozen)
-        return;
-    if (panel.showing == Showing::freezing) {
-        panel.showing = Showing::frozen;
-        panel.frozen = frame;
-        listCalls(frame);
-    }
+    return board("tessavorPassBoard");
+}
+
+static Board* callBoard()
+{
+    return board("tessavorAfterBoard");
+}
+
+static void freeze(const Gl11Frame& frame)
+{
+    panel.showing = Showing::frozen;
+    panel.frozen = frame;
+    panel.chosen = -1;
+    listCalls(frame);
+}
+
+// The four passes' pictures, each after the last drawing of its pass, whose
+// state it drew with; the buffers stay as they are from there to its end.
+static void drawPasses(const Gl11Frame& frame)
+{
     int ends[4];
     if (!passEnds(frame, ends))
         return;
@@ -192,10 +162,20 @@ static void frameDrawn(const Gl11Frame& frame)
     for (int k = 0; k < 4; k++)
         stops[k] = lastDraw(frame, ends[k]);
     const unsigned buffers[4] = {pictureStencil, pictureColour, pictureColour, pictureColour};
-    drawPictures(frame, panel.passWidth, shapedHeight(panel.passWidth), stops, buffers, 4, passSeen);
-    // The frozen frame's are shown at once: the inspector's take their place.
+    drawPictures(passBoard(), frame, stops, buffers, 4, passSeen);
+}
+
+// As the frame is shown, its pictures are drawn: they and their captions
+// are always of the frame on the canvas, or of the frozen one.
+static void frameDrawn(const Gl11Frame& frame)
+{
+    livePresent();
     if (panel.showing == Showing::frozen)
-        readPictures(passesRead);
+        return;
+    panel.shown = frame;
+    if (panel.showing == Showing::freezing)
+        freeze(frame);
+    drawPasses(frame);
 }
 
 // The state before the chosen line's calls and after them.
@@ -213,11 +193,6 @@ static void callSeen(int stop, const Gl11State& state)
     showText("tessavorAfterState", text.c_str());
 }
 
-static void callRead(int pictures, int width, int height)
-{
-    showPictures("tessavorAfterColour tessavorAfterStencil", pictures, width, height);
-}
-
 extern "C" {
 
 // The frozen frame let go: the pictures follow the frames again.
@@ -226,13 +201,12 @@ EMSCRIPTEN_KEEPALIVE void panelLive()
     panel.showing = Showing::live;
 }
 
-// The panel opened or closed: closed, every switch is off.
+// The panel opened or closed (panel.js puts every switch back as it closes).
 EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
 {
     if (!on) {
         panelLive();
-        allWithoutOff();
-        readPictures(passesRead);
+        panel.shown = Gl11Frame{};
     }
     recordFrames(on != 0);
     frameDone = on ? frameDrawn : nullptr;
@@ -240,19 +214,27 @@ EMSCRIPTEN_KEEPALIVE void panelWatch(int on)
     callMet = on ? callArrives : nullptr;
 }
 
-// The pictures are drawn at the size they are shown at: as many pixels wide
-// as their boxes have device pixels, each of the canvas's shape.
-EMSCRIPTEN_KEEPALIVE void panelSize(int passWidth, int callWidth)
+// The pictures are drawn at the size they are shown at: board 0 holds the
+// passes', board 1 the inspector's, each `width` x `height` device pixels;
+// then each of its pictures' boxes, from its upper left corner.
+EMSCRIPTEN_KEEPALIVE void panelBoard(int k, int width, int height)
 {
-    panel.passWidth = passWidth;
-    panel.callWidth = callWidth;
+    placeBoard(k == 0 ? passBoard() : callBoard(), width, height);
 }
 
-// The next frame drawn is kept, its calls listed and its passes shown
-// until the panel goes live again.
+EMSCRIPTEN_KEEPALIVE void panelBox(int k, int picture, int x, int y, int width, int height)
+{
+    placePicture(k == 0 ? passBoard() : callBoard(), picture, x, y, width, height);
+}
+
+// The frame on the canvas is kept, its calls listed and its passes shown
+// until the panel goes live again; before the panel has seen one, the next.
 EMSCRIPTEN_KEEPALIVE void panelFreeze()
 {
-    panel.showing = Showing::freezing;
+    if (panel.shown.calls.empty())
+        panel.showing = Showing::freezing;
+    else
+        freeze(panel.shown);
 }
 
 // The buffers and state after a listed line of the frozen frame.
@@ -260,6 +242,7 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
 {
     if (line < 0 || line >= int(panel.lineEnds.size()))
         return;
+    panel.chosen = line;
     const Gl11Frame& frame = panel.frozen;
     const int stops[2] = {line > 0 ? panel.lineEnds[size_t(line - 1)] : -1, panel.lineEnds[size_t(line)]};
     drawnYet = false;
@@ -269,8 +252,19 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
             drawnYet = true;
     }
     const unsigned buffers[2] = {0, pictureColour | pictureStencil};
-    if (drawPictures(frame, panel.callWidth, shapedHeight(panel.callWidth), stops, buffers, 2, callSeen))
-        readPictures(callRead);
+    drawPictures(callBoard(), frame, stops, buffers, 2, callSeen);
+}
+
+// The boards were placed anew, which clears them: a frozen frame's pictures
+// are drawn again from it, and true; live, false, and the next frame
+// brings them.
+EMSCRIPTEN_KEEPALIVE int panelPlaced()
+{
+    if (panel.showing != Showing::frozen)
+        return 0;
+    drawPasses(panel.frozen);
+    panelChoose(panel.chosen);
+    return 1;
 }
 
 // The "without it" switches: switch `k` on or off, or, for -1, every one

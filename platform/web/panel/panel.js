@@ -10,30 +10,49 @@
     return;
   var ready = false, list = document.getElementById('tessavorCalls'), rows = [], chosen = -1;
 
-  // The pictures are drawn as large as they are shown; a hidden one keeps
-  // the size it had.
-  var shown = [0, 0];
+  // The pictures are drawn by WebGL straight into two boards, canvases laid
+  // behind the figures, as large as each figure's box has device pixels;
+  // the boxes take the canvas's shape. A hidden board keeps what it had.
+  var canvas = document.getElementById('tessavor');
+  var boards = [['tessavorPassBoard', ['tessavorPass1', 'tessavorPass2', 'tessavorPass3', 'tessavorPass4']],
+                ['tessavorAfterBoard', ['tessavorAfterColour', 'tessavorAfterStencil']]];
   function size() {
-    ['tessavorPass1', 'tessavorAfterColour'].forEach(function (id, k) {
-      var width = Math.round(document.getElementById(id).getBoundingClientRect().width * devicePixelRatio);
-      if (width > 0)
-        shown[k] = width;
+    var shape = canvas.width + ' / ' + canvas.height, ratio = devicePixelRatio || 1;
+    boards.forEach(function (b, k) {
+      b[1].forEach(function (id) { document.getElementById(id).style.aspectRatio = shape; });
+      var board = document.getElementById(b[0]), r = board.getBoundingClientRect();
+      if (!ready || !r.width || !r.height)
+        return;
+      Module._panelBoard(k, Math.round(r.width * ratio), Math.round(r.height * ratio));
+      b[1].forEach(function (id, i) {
+        var p = document.getElementById(id).getBoundingClientRect();
+        Module._panelBox(k, i, Math.round((p.left - r.left) * ratio), Math.round((p.top - r.top) * ratio),
+                         Math.round(p.width * ratio), Math.round(p.height * ratio));
+      });
     });
-    if (!shown[1])
-      shown[1] = shown[0];
-    if (ready)
-      Module._panelSize(shown[0], shown[1]);
+    if (ready && how.open)
+      redraw();
   }
-  new ResizeObserver(size).observe(how);
+  // A frozen frame's pictures are drawn again from it; live, the window is
+  // asked to paint, as Windows asks a window whose picture must be drawn
+  // again, and its frame brings the pictures.
+  function redraw() {
+    if (!Module._panelPlaced())
+      Module._pageRepaint();
+  }
+  var seen = new ResizeObserver(size);
+  [canvas, document.getElementById('tessavorPassBoard'), document.getElementById('tessavorAfterBoard')].forEach(function (e) {
+    seen.observe(e);
+  });
   // The browser tells of the panel opening in a task of its own, which
   // input can overtake: a freeze clicked before it still finds the frames
   // watched.
   var watching = 0;
   function watch() {
-    size();
     watching = how.open ? 1 : 0;
     if (ready)
       Module._panelWatch(watching);
+    size();
   }
   var started = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = function () {
@@ -56,7 +75,7 @@
     if (ready)
       Module._panelLive();
     inspector.hidden = true;
-    freeze.textContent = 'Freeze the next frame';
+    freeze.textContent = 'Freeze this frame';
   }
   freeze.addEventListener('click', function () {
     if (!inspector.hidden)
@@ -134,7 +153,6 @@
         rows.push(row);
       });
       inspector.hidden = false;
-      size();
       freeze.textContent = 'Back to live';
       say('Frozen: ' + rows.length + ' calls listed, in ' + (pass < 6 ? 'the set-up, the four passes and the frame shown' : 'one group') +
           '; the arrow keys in the list choose one, and the pictures show the buffers after it.');
@@ -162,7 +180,8 @@
 
 // The panel's "without it" switches (index.html's block of that name), one
 // a step of the mirror, as the page was built with tools/passes/without:
-// each turned on leaves that step out of every frame the program draws; a
+// each turned on leaves that step out of every frame the program draws, and
+// the window is asked to paint, so that a paused page shows it at once; a
 // line over the canvas says so while any is on, and the button, as closing
 // the panel does, puts every step back. Nothing is kept across a reload.
 (function () {
@@ -203,6 +222,7 @@
       box.appendChild(label);
       input.addEventListener('change', function () {
         Module._panelWithout(k, input.checked ? 1 : 0);
+        Module._pageRepaint();
         shown();
       });
       steps.push({input: input, name: field[1]});
@@ -210,8 +230,10 @@
   }
   function allBack() {
     steps.forEach(function (s) { s.input.checked = false; });
-    if (ready)
+    if (ready) {
       Module._panelWithout(-1, 0);
+      Module._pageRepaint();
+    }
     shown();
   }
   var started = Module.onRuntimeInitialized;

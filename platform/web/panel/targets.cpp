@@ -1,11 +1,7 @@
 // The panel's framebuffers, as targets.h says.
 #include "targets.h"
 
-#include "record.h"
-
 #include <webgl/webgl1.h>
-
-#include <initializer_list>
 
 // A colour texture of 8 bits a channel: RGB, as the canvas is, whose missing
 // alpha reads as 1 to blending and to the page.
@@ -42,77 +38,16 @@ bool makeTarget(FrameTarget& target, int width, int height)
         return true;
     if (!kept) {
         emscripten_glGenFramebuffers(1, &target.frame);
-        emscripten_glGenFramebuffers(1, &target.mark);
         emscripten_glGenTextures(1, &target.colour);
-        emscripten_glGenTextures(1, &target.marked);
         emscripten_glGenRenderbuffers(1, &target.depthStencil);
     }
-    for (GLuint texture : {target.colour, target.marked})
-        colourTexture(texture, width, height);
+    colourTexture(target.colour, width, height);
     const GLenum depthStencil = 0x84F9;
     emscripten_glBindRenderbuffer(GL_RENDERBUFFER, target.depthStencil);
     emscripten_glRenderbufferStorage(GL_RENDERBUFFER, depthStencil, width, height);
     emscripten_glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    const bool complete = attach(target.frame, target.colour, target.depthStencil) &&
-                          attach(target.mark, target.marked, target.depthStencil);
+    const bool complete = attach(target.frame, target.colour, target.depthStencil);
     target.width = complete ? width : 0;
     target.height = complete ? height : 0;
     return complete;
-}
-
-bool makeAtlas(Atlas& atlas, int width, int height)
-{
-    if (atlas.frame == 0 || !emscripten_glIsFramebuffer(atlas.frame)) {
-        emscripten_glGenFramebuffers(1, &atlas.frame);
-        emscripten_glGenTextures(1, &atlas.colour);
-        atlas.width = 0;
-        atlas.pictures = 0;
-    }
-    if (atlas.width == width && atlas.height == height)
-        return true;
-    colourTexture(atlas.colour, width, height);
-    const bool complete = attach(atlas.frame, atlas.colour, 0);
-    atlas.width = complete ? width : 0;
-    atlas.height = complete ? height : 0;
-    return complete;
-}
-
-bool readAtlas(Atlas& atlas, void (*read)(int pictures, int width, int height))
-{
-    // A context lost and restored since has no atlas any more.
-    if (atlas.pictures == 0 || !emscripten_glIsFramebuffer(atlas.frame))
-        return false;
-    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, atlas.frame);
-    read(atlas.pictures, atlas.width / atlas.pictures, atlas.height);
-    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    atlas.pictures = 0;
-    return true;
-}
-
-void drawMark(GLuint framebuffer)
-{
-    const bool calling = panelCalling;
-    panelCalling = true;
-    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    for (GLenum cap : {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_LIGHTING, GL_CLIP_PLANE0, GL_STENCIL_TEST})
-        glDisable(cap);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_NOTEQUAL, 0, 0xff);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, 1);
-    glBegin(GL_QUADS);
-    glVertex3f(-1, -1, 0);
-    glVertex3f(1, -1, 0);
-    glVertex3f(1, 1, 0);
-    glVertex3f(-1, 1, 0);
-    glEnd();
-    glFlush();
-    panelCalling = calling;
 }
