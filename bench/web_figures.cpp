@@ -12,11 +12,14 @@
 // BROWSER names the browser's binary (default: chromium-headless-shell, else
 // chromium, as the tests' driver picks). PHONE=WIDTHxHEIGHT@RATIO opens the
 // page on a phone's viewport of that many CSS pixels, with touch.
-// PANEL=1 measures the cadence with the page's "How it is made" open.
+// PANEL=1 measures the cadence with the page's "How it is made" open; the
+// renderer's memory after the first minute (at the start, for less) and at
+// the end of the cadence's stretch.
 // BROWSER_FLAGS adds switches to the browser's command line (a start-up
 // trace: --trace-startup=... --trace-startup-format=json ...).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +66,34 @@ std::map<std::string, double> browserCpu()
     if (proc)
         closedir(proc);
     return seconds;
+}
+
+// The renderer's resident memory, in MiB: the page's script, wasm and
+// canvases live there.
+double rendererMiB()
+{
+    double kib = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* e = proc ? readdir(proc) : nullptr) {
+        const std::string dir = std::string("/proc/") + e->d_name;
+        std::ifstream cmdline(dir + "/cmdline"), status(dir + "/status");
+        const std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (line.find("--type=renderer") == std::string::npos)
+            continue;
+        long parent = -1;
+        double rss = 0;
+        for (std::string field; status >> field;) {
+            if (field == "PPid:")
+                status >> parent;
+            else if (field == "VmRSS:")
+                status >> rss;
+        }
+        if (parent == devtools::browserProcess())
+            kib += rss;
+    }
+    if (proc)
+        closedir(proc);
+    return kib / 1024;
 }
 
 double total(const std::map<std::string, double>& seconds)
@@ -149,8 +180,14 @@ int main(int argc, char** argv)
         const int from = devtools::framesDrawn();
         const std::map<std::string, double> cpu0 = browserCpu();
         const double start = devtools::pageNow();
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        // Memory after the first minute, or at the start of a shorter stretch,
+        // and at its end: an open panel's must stay flat after its first minute.
+        const double first = std::min(seconds, 60.0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds > 60 ? first : 0));
+        const double firstMinute = rendererMiB();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds > 60 ? seconds - first : seconds));
         const std::map<std::string, double> cpu1 = browserCpu();
+        std::printf("renderer_mib_first_minute %.1f\nrenderer_mib_end %.1f\n", firstMinute, rendererMiB());
         const double end = devtools::pageNow();
         std::vector<double> t = devtools::frameTimes(from);
         while (!t.empty() && t.back() > end)

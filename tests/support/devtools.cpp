@@ -26,11 +26,11 @@ namespace {
 using process::Clock;
 using process::secondsSince;
 
-// Every colour clear of the canvas starts a frame (the renderer clears
-// colour and depth first thing, and nothing else clears the canvas's colour;
-// the page's panel clears framebuffers and canvases of its own), and so does one of the
-// framebuffer the page names as the one it draws the frames into while its
-// panel is open. Installed before any script of the page runs, so the
+// Every colour clear of the canvas, the page's first, starts a frame (the
+// renderer clears colour and depth first thing, and nothing else clears the
+// canvas's colour; the page's panel clears framebuffers and canvases of its
+// own), and so does one of the framebuffer the page names as the one it
+// draws the frames into while its panel is open. Installed before any script of the page runs, so the
 // page's WebGL calls pass through it.
 const char* frameLogScript = R"((() => {
   const log = [];
@@ -39,7 +39,7 @@ const char* frameLogScript = R"((() => {
     if (!type) continue;
     const clear = type.prototype.clear;
     type.prototype.clear = function (mask) {
-      if (mask & 0x4000 && this.canvas.id === 'tessavor') {
+      if (mask & 0x4000 && this.canvas === document.querySelector('canvas')) {
         const bound = this.getParameter(this.FRAMEBUFFER_BINDING);
         if (!bound || bound.tessavorLive) log.push(performance.now());
       }

@@ -160,6 +160,21 @@ bool waitFrames(int n, double seconds)
     return now >= 0 && devtools::waitForFrames(now + n, seconds);
 }
 
+picture::Shot figure(const std::string& id)
+{
+    const devtools::Json url = devtools::evaluate(
+        "(() => { const p = document.getElementById('" + id + "'), b = p.closest('.board').querySelector('canvas');"
+        " const r = b.getBoundingClientRect(), q = p.getBoundingClientRect(), s = devicePixelRatio;"
+        " const x = Math.round((q.left - r.left) * s), y = Math.round((q.top - r.top) * s);"
+        " const c = document.createElement('canvas'); c.width = Math.round(q.width * s); c.height = Math.round(q.height * s);"
+        " c.getContext('2d').drawImage(b, x, y, c.width, c.height, 0, 0, c.width, c.height);"
+        " return c.toDataURL('image/png'); })()");
+    if (!url.is_string())
+        return {};
+    const std::string text = url.get<std::string>();
+    return devtools::pngPicture(devtools::base64(text.substr(text.find(',') + 1)));
+}
+
 std::vector<std::string> inspectorLines()
 {
     const devtools::Json r = devtools::evaluate(

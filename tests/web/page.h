@@ -69,6 +69,11 @@ bool resize(int width, int height);
 // Waits until `n` more frames have been started than now.
 bool waitFrames(int n, double seconds = 120);
 
+// A picture of the panel's, by the id of its figure's box, as the board
+// behind the figures holds it: one pixel a device pixel. The boards keep
+// what they drew, so it can be read at any time.
+picture::Shot figure(const std::string& id);
+
 // The lines of the frame the panel's inspector holds, as it lists them.
 std::vector<std::string> inspectorLines();
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "page.h"
+#include "visits.h"
 
 namespace {
 
@@ -26,80 +27,16 @@ using devtools::Json;
 using devtools::left;
 
 // Shown as large as the canvas, the panel draws its pictures at the
-// canvas's size; the page is tall enough that nothing scrolls.
+// canvas's size; the page is tall enough that nothing scrolls. Paused, so
+// that the turn is the drags' and steps' alone.
 bool openPanel()
 {
     if (!devtools::setViewport(1000, 1600) || !devtools::waitForFrames(1, 60))
         return false;
-    devtools::evaluate("(() => { const s = document.createElement('style');"
-                       " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
-                       " #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
-                       " document.head.appendChild(s); document.getElementById('tessavorHow').open = true; })()");
-    return devtools::waitFor("document.getElementById('tessavorPass4').width === "
-                             "document.getElementById('tessavor').width",
-                             30);
-}
-
-// The panel draws its four pictures in pass order, each frame, with
-// putImageData from images it reuses. While a finished frame is wanted, the
-// page compares every frame's fourth picture with it as it is drawn, and
-// keeps the four of the frame that differs from it in fewest pixels: no
-// frame of the spin is missed, however busy the machine.
-const char* catchPictures = R"((() => {
-  const ids = ['tessavorPass1', 'tessavorPass2', 'tessavorPass3', 'tessavorPass4'];
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  window.__want = null;
-  CanvasRenderingContext2D.prototype.putImageData = function (image) {
-    put.apply(this, arguments);
-    const want = window.__want;
-    if (!want || this.canvas.id !== ids[3] || image.width !== want.width || image.height !== want.height)
-      return;
-    let wrong = 0;
-    const a = image.data, b = want.data;
-    for (let i = 0; i < a.length && wrong < want.wrong; i += 4)
-      if (Math.abs(a[i] - b[i]) > 3 || Math.abs(a[i + 1] - b[i + 1]) > 3 || Math.abs(a[i + 2] - b[i + 2]) > 3)
-        wrong++;
-    if (wrong >= want.wrong)
-      return;
-    want.wrong = wrong;
-    want.kept = ids.map(id => {
-      const c = document.getElementById(id);
-      return c.getContext('2d').getImageData(0, 0, c.width, c.height);
-    });
-  };
-  // Wants the finished frame given as a PNG in base64.
-  window.__catch = png => new Promise(done => {
-    const picture = new Image();
-    picture.onload = () => {
-      const c = document.createElement('canvas');
-      c.width = picture.width;
-      c.height = picture.height;
-      const g = c.getContext('2d');
-      g.drawImage(picture, 0, 0);
-      const data = g.getImageData(0, 0, c.width, c.height);
-      window.__want = {width: data.width, height: data.height, data: data.data, wrong: Infinity, kept: null};
-      done(true);
-    };
-    picture.onerror = () => done(false);
-    picture.src = 'data:image/png;base64,' + png;
-  });
-  window.__keptPng = k => {
-    const image = __want.kept[k], c = document.createElement('canvas');
-    c.width = image.width;
-    c.height = image.height;
-    c.getContext('2d').putImageData(image, 0, 0);
-    return c.toDataURL('image/png');
-  };
-  return true;
-})())";
-
-picture::Shot kept(int pass)
-{
-    const Json url = devtools::evaluate("__keptPng(" + std::to_string(pass) + ")");
-    if (!url.is_string())
-        return {};
-    const std::string text = url.get<std::string>();
-    return devtools::pngPicture(devtools::base64(text.substr(text.find(',') + 1)));
+    // Clicked by the script, so that the canvas keeps the keys.
+    if (devtools::evaluate("document.getElementById('play').click(), document.getElementById('play').textContent") != "Play")
+        return false;
+    return web::openPanelAtCanvasSize().empty();
 }
 
 // A committed pass picture's file, as it is.
@@ -115,21 +52,6 @@ picture::Shot committed(const std::string& name)
     return devtools::pngPicture(std::vector<unsigned char>(file.begin(), file.end()));
 }
 
-std::string base64Text(const std::string& bytes)
-{
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        unsigned v = 0;
-        for (size_t k = 0; k < 3; k++)
-            v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        for (size_t k = 0; k < 4; k++)
-            out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
-    }
-    return out;
-}
-
 // A left drag sideways on the canvas by whole degrees, 5 pixels each, at
 // most 150.
 void turnBy(int degrees)
@@ -141,32 +63,34 @@ void turnBy(int degrees)
     ASSERT_TRUE(web::release(from + 5 * degrees, 300, left, 0));
 }
 
-// Keeps the panel's pictures of the frame at the scene's turn, whose
-// finished picture is the committed one named `finished`, differing from it
-// in at most `limit` pixels. The spin, on its half-degree grid, reaches the
-// turn once a turn (720 ticks); a drag first brings the scene a little
-// behind it, so that the wait is short, and the turn seen on the way
-// matters to nothing else. False when no frame of a turn and a half came so
-// close.
-bool catchTurn(const picture::Scene& s, const std::string& finished, int limit)
+// Brings the paused scene to the turn of `s`: the spin's turn on its
+// half-degree grid, fitted to the canvas, a step for a half degree and
+// drags for whole ones. Each drag draws, and the pictures drawn with it
+// are of its frame. False when the canvas never fits `s`.
+bool toTurn(const picture::Scene& s)
 {
-    if (!web::waitFrames(2))
-        return false;
-    const picture::Fit fit = picture::fitSpin(web::shot(), s);
-    int behind = int(std::floor(picture::turn(std::round(fit.angleY * 2) / 2, s.view.angleY))) - 10;
-    while (behind < -150 || behind > 150) {
-        const int part = behind < 0 ? -150 : 150;
-        turnBy(part);
-        behind -= part;
+    for (int tries = 0; tries < 4; tries++) {
+        const picture::Fit fit = picture::fitSpin(web::shot(), s);
+        double behind = picture::turn(std::round(fit.angleY * 2) / 2, s.view.angleY);
+        if (fit.verdict.agreement() >= 0.99 && behind == 0)
+            return true;
+        if (behind != std::round(behind) || fit.verdict.agreement() < 0.99) {
+            // A step also shows a key's move, which waits for the next frame.
+            devtools::evaluate("document.getElementById('step').click()");
+            if (!web::waitFrames(1))
+                return false;
+            continue;
+        }
+        while (behind < -150 || behind > 150) {
+            const int part = behind < 0 ? -150 : 150;
+            turnBy(part);
+            behind -= part;
+        }
+        turnBy(int(behind));
+        if (!web::waitFrames(1))
+            return false;
     }
-    turnBy(behind);
-    if (devtools::evaluate("__catch('" + base64Text(committedFile(finished)) + "')") != true)
-        return false;
-    const std::string end = std::to_string(devtools::framesDrawn() + 1080), close = std::to_string(limit);
-    if (!devtools::waitFor("__want.wrong <= " + close + " || __frameLog.length > " + end, 300))
-        return false;
-    // Found or not, the page stops looking, and what it kept stays.
-    return devtools::evaluate("(() => { const found = __want.wrong <= " + close + "; __want.width = -1; return found; })()") == true;
+    return false;
 }
 
 struct Difference {
@@ -207,8 +131,7 @@ TEST(PagePanelAndDocs, ThePassPicturesOfTheThreeStatesMatchTheCommittedOnesExcep
 {
     const web::Session session;
     ASSERT_EQ(web::open(), "");
-    ASSERT_TRUE(openPanel()) << "expected the panel open, its pictures at the canvas's size";
-    ASSERT_EQ(devtools::evaluate(catchPictures), true);
+    ASSERT_TRUE(openPanel()) << "expected the page paused and the panel open, its pictures at the canvas's size";
     const char* const passes[] = {"stencil", "reflection", "cube", "floor"};
     for (const State& state : {State{"initial", 30, 0}, State{"below", 180, 0}, State{"lowered", 30, 1}}) {
         SCOPED_TRACE(state.name);
@@ -218,14 +141,10 @@ TEST(PagePanelAndDocs, ThePassPicturesOfTheThreeStatesMatchTheCommittedOnesExcep
             ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
             s.cubeY = 0.8;
         }
-        const std::string finishedName = std::string(state.name) + "-4-floor.png";
-        const picture::Shot finished = committed(finishedName);
-        ASSERT_FALSE(finished.empty()) << finishedName;
-        ASSERT_TRUE(catchTurn(s, finishedName, finished.width * finished.height / 2000))
-            << "expected a frame of the panel at a turn of " << state.angleY;
+        ASSERT_TRUE(toTurn(s)) << "expected the canvas brought to a turn of " << state.angleY;
         for (int k = 0; k < 4; k++) {
             const std::string name = std::string(state.name) + "-" + std::to_string(k + 1) + "-" + passes[k];
-            const picture::Shot page = kept(k), docs = committed(name + ".png");
+            const picture::Shot page = web::figure("tessavorPass" + std::to_string(k + 1)), docs = committed(name + ".png");
             ASSERT_FALSE(docs.empty()) << name;
             ASSERT_EQ(page.width, docs.width) << name;
             ASSERT_EQ(page.height, docs.height) << name;

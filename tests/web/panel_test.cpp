@@ -1,12 +1,20 @@
 // The page's "How it is made" panel in Chromium: with the panel closed, not
 // one WebGL call of its own; opened, the four pass pictures at the canvas's
-// size; and the frame inspector's list of a frozen frame, and its pictures
-// after the last call of each pass, stepped to with the keys, against the
-// panel's pictures of that frame; and the panel through a lost context.
+// size, of the frame on the canvas after every Step, drag, switch and
+// freeze of a paused page, with not a pixel read back; the frame
+// inspector's list of a frozen frame, and its pictures after the last call
+// of each pass, stepped to with the keys, against the panel's pictures of
+// that frame; and the panel through a lost context, paused or playing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "page.h"
 #include "tall_page.h"
@@ -17,17 +25,7 @@ namespace {
 using devtools::Json;
 using devtools::left;
 
-// A canvas of the page at its own size.
-picture::Shot canvasPicture(const std::string& id)
-{
-    const Json url = devtools::evaluate("document.getElementById('" + id + "').toDataURL('image/png')");
-    if (!url.is_string())
-        return {};
-    const std::string text = url.get<std::string>();
-    return devtools::pngPicture(devtools::base64(text.substr(text.find(',') + 1)));
-}
-
-// Freezes the next frame drawn, with the panel's own button.
+// Freezes the frame on the canvas, with the panel's own button.
 bool freezeFrame()
 {
     return web::click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120);
@@ -41,8 +39,13 @@ bool everyPassShownWithinATurn()
 {
     const std::string end = std::to_string(devtools::framesDrawn() + 720);
     const std::string shown =
-        "[1, 2, 3, 4].every(k => { const c = document.getElementById('tessavorPass' + k);"
-        " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+        "[1, 2, 3, 4].every(k => { const p = document.getElementById('tessavorPass' + k), b = p.closest('.board');"
+        " const r = b.querySelector('canvas').getBoundingClientRect(), q = p.getBoundingClientRect(), s = devicePixelRatio;"
+        " const c = document.createElement('canvas'); c.width = Math.round(q.width * s); c.height = Math.round(q.height * s);"
+        " const g = c.getContext('2d');"
+        " g.drawImage(b.querySelector('canvas'), Math.round((q.left - r.left) * s), Math.round((q.top - r.top) * s),"
+        "   c.width, c.height, 0, 0, c.width, c.height);"
+        " const d = g.getImageData(0, 0, c.width, c.height).data;"
         " for (let i = 0; i < d.length; i += 4) if (d[i] > 12 || d[i + 1] > 12 || d[i + 2] > 12) return true;"
         " return false; })";
     return devtools::waitFor("(window.__allShown = " + shown + ") || __frameLog.length > " + end, 300) &&
@@ -54,8 +57,24 @@ std::vector<picture::Shot> pictures(const std::vector<std::string>& ids)
 {
     std::vector<picture::Shot> shots;
     for (const std::string& id : ids)
-        shots.push_back(canvasPicture(id));
+        shots.push_back(web::figure(id));
     return shots;
+}
+
+// Pixels of `a` and `b` whose colours differ by more than the tolerance
+// in a channel, from row `from` down; every pixel when their sizes differ.
+int differing(const picture::Shot& a, const picture::Shot& b, int from = 0)
+{
+    if (a.empty() || a.width != b.width || a.height != b.height)
+        return std::max(a.width * a.height, b.width * b.height) + 1;
+    int wrong = 0;
+    for (size_t i = size_t(from) * size_t(a.width) * 3; i < a.rgb.size(); i += 3)
+        for (size_t k = 0; k < 3; k++)
+            if (std::abs(a.rgb[i + k] - b.rgb[i + k]) > picture::defaultTolerance) {
+                wrong++;
+                break;
+            }
+    return wrong;
 }
 
 bool same(const picture::Shot& a, const picture::Shot& b)
@@ -97,34 +116,37 @@ bool stepTo(int line)
     return chosenLine() == line;
 }
 
-// Opens the panel with its pictures shown as large as the canvas, which
-// the page draws them at, so that they are read at the canvas's size. Empty
-// on success, otherwise the step that failed.
 std::string openPanel()
 {
-    devtools::evaluate("(() => { const s = document.createElement('style');"
-                       " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
-                       " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
-                       " document.head.appendChild(s); })()");
-    if (!web::click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 120))
-        return "cannot open the panel";
-    if (!web::waitFrames(2))
-        return "no frame with the panel open";
-    if (!devtools::waitFor("document.getElementById('tessavorPass4').width === document.getElementById('tessavor').width", 120))
-        return "pictures " + devtools::evaluate("document.getElementById('tessavorPass4').width").dump() +
-               " wide, where the canvas is " + devtools::evaluate("document.getElementById('tessavor').width").dump();
-    return "";
+    return web::openPanelAtCanvasSize();
 }
 
 using PagePanel = TallPage;
 
-// The panel's own WebGL calls, counted from now on.
+// The panel's own WebGL calls, counted from now on: any call on a context
+// other than the canvas's, and the framebuffers, textures and read-backs of
+// the canvas's own; and every pixel read back or put into a 2D canvas.
 const char* countPanelCalls = R"((() => {
   window.__panelCalls = 0;
-  for (const name of ['bindFramebuffer', 'readPixels', 'texImage2D', 'renderbufferStorage']) {
-    const call = WebGLRenderingContext.prototype[name];
-    WebGLRenderingContext.prototype[name] = function () { __panelCalls++; return call.apply(this, arguments); };
+  window.__readBack = 0;
+  const own = ['bindFramebuffer', 'texImage2D', 'renderbufferStorage'];
+  const back = ['readPixels', 'copyTexImage2D', 'copyTexSubImage2D'];
+  const proto = WebGLRenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(proto)) {
+    const d = Object.getOwnPropertyDescriptor(proto, name);
+    if (typeof d.value !== 'function' || name === 'constructor')
+      continue;
+    const call = d.value;
+    proto[name] = function () {
+      if (this.canvas.id !== 'tessavor' || own.includes(name) || back.includes(name))
+        __panelCalls++;
+      if (back.includes(name))
+        __readBack++;
+      return call.apply(this, arguments);
+    };
   }
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function () { __readBack++; return put.apply(this, arguments); };
   return true;
 })())";
 
@@ -133,14 +155,16 @@ TEST_F(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanva
     ASSERT_EQ(devtools::evaluate(countPanelCalls), true);
     ASSERT_TRUE(web::waitFrames(20));
     EXPECT_EQ(devtools::evaluate("__panelCalls"), 0) << "expected no WebGL call of the closed panel's";
-    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorPass1').width"), 300)
-        << "expected the closed panel's pictures never drawn";
+    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorPassBoard').width"), 300)
+        << "expected the closed panel's board never drawn on";
 
     ASSERT_EQ(openPanel(), "") << "expected the panel open and its pictures drawn at the canvas's size";
     EXPECT_GT(devtools::evaluate("__panelCalls").get<int>(), 0);
+    ASSERT_TRUE(web::waitFrames(20));
+    EXPECT_EQ(devtools::evaluate("__readBack"), 0) << "expected no pixel read back or copied in 20 frames, panel open";
     const web::Canvas c = web::canvas();
     for (int k = 1; k <= 4; k++) {
-        const picture::Shot p = canvasPicture("tessavorPass" + std::to_string(k));
+        const picture::Shot p = web::figure("tessavorPass" + std::to_string(k));
         EXPECT_EQ(p.width, c.width) << "pass " << k;
         EXPECT_EQ(p.height, c.height) << "pass " << k;
     }
@@ -180,7 +204,10 @@ TEST_F(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthG
         ASSERT_TRUE(stepTo(ends[size_t(k)])) << "pass " << k + 1;
         const std::vector<picture::Shot> after = pictures({"tessavorAfterColour", "tessavorAfterStencil"});
         EXPECT_TRUE(same(after[k == 0 ? 1 : 0], held[size_t(k)]))
-            << "pass " << k + 1 << ": expected the picture after its last call to be the panel's picture of it";
+            << "pass " << k + 1 << ": expected the picture after its last call to be the panel's picture of it; "
+            << after[k == 0 ? 1 : 0].width << " x " << after[k == 0 ? 1 : 0].height << " against "
+            << held[size_t(k)].width << " x " << held[size_t(k)].height << ", "
+            << differing(after[k == 0 ? 1 : 0], held[size_t(k)]) << " pixels differ";
         first.insert(first.end(), after.begin(), after.end());
     }
     // Back to the start and forth again, by the keys.
@@ -193,20 +220,183 @@ TEST_F(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthG
     }
 }
 
-TEST_F(PagePanel, ComesBackWithALostContext)
+// The rows at the canvas's top under the line that says a step is left
+// out: the page's, not the program's.
+int lineRows()
 {
+    const Json line = devtools::evaluate("(() => { const l = document.getElementById('tessavorWithoutLine');"
+                                         " return l && !l.hidden ? Math.ceil(l.getBoundingClientRect().height) : 0; })()");
+    return line.is_number() ? line.get<int>() : 0;
+}
+
+// Waits until the fourth pass's picture, the finished frame drawn again at
+// the canvas's size, is the frame on the canvas as composited, up to a few
+// edge pixels: the pictures are of the frame on screen. The canvas as it
+// was then, or an empty picture when they never agree in 120 s.
+picture::Shot picturesOfTheCanvas(int* wrong)
+{
+    const int from = lineRows();
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        // A control clicked below, or the call list brought into view, may
+        // have scrolled the canvas away, where the browser does not
+        // composite it.
+        devtools::evaluate("window.scrollTo(0, 0)");
+        const picture::Shot canvas = web::shot(), finished = web::figure("tessavorPass4");
+        *wrong = differing(canvas, finished, from);
+        if (*wrong <= canvas.width * canvas.height / 2000)
+            return canvas;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(120)) {
+            web::keep(canvas, "panel-canvas");
+            web::keep(finished, "panel-pass4");
+            return {};
+        }
+        usleep(100 * 1000);
+    }
+}
+
+// The tests' own model of the scene, at the turn the finished picture fits
+// best, against the mark: white wherever the floor lies, seen from above,
+// the cube in front of it or not (the depth test is off while marking),
+// and black elsewhere. Pixels on the grid `step` away from every edge.
+picture::Verdict judgeMark(const picture::Shot& mark, const picture::Scene& s)
+{
+    const picture::Model model(s);
+    picture::Verdict v;
+    for (int row = 0; row < mark.height; row += 4)
+        for (int column = 0; column < mark.width; column += 4) {
+            if (!model.settled(column, row))
+                continue;
+            const bool floor = model.at(column, row).cellI >= 0;
+            const unsigned char* p = mark.at(column, row);
+            const bool white = p[0] > 200 && p[1] > 200 && p[2] > 200, black = p[0] < 13 && p[1] < 13 && p[2] < 13;
+            v.checked++;
+            if (floor ? !white : !black) {
+                if (v.wrong++ < 3)
+                    v.examples += "(" + std::to_string(column) + ", " + std::to_string(row) + ") " +
+                                  (floor ? "floor, not white; " : "no floor, not black; ");
+            }
+        }
+    return v;
+}
+
+// Tall enough for the open panel below the canvas: nothing scrolls.
+web::Visit tall()
+{
+    web::Visit v;
+    v.width = 1000;
+    v.height = 1600;
+    return v;
+}
+
+std::string passCaption(int k)
+{
+    const Json t = devtools::evaluate("document.getElementById('tessavorPass" + std::to_string(k) + "State').textContent");
+    return t.is_string() ? t.get<std::string>() : "";
+}
+
+// Opened paused, as a visitor who asks for reduced motion sees it, and
+// after each thing done while paused: the pictures are of the frame on
+// the canvas from the first, the canvas's frame and the mark are the
+// model's scene, and the captions are of the same frame.
+TEST(PagePanelPaused, ThePicturesAreOfTheFrameOnTheCanvasAfterEachStepDragSwitchAndFreeze)
+{
+    const web::Session session;
+    ASSERT_EQ(web::openWith(tall(), web::reducedMotion()), "");
+    ASSERT_EQ(devtools::evaluate("document.getElementById('play').textContent"), "Play") << "expected the page paused";
     ASSERT_EQ(openPanel(), "");
-    devtools::evaluate("(window.__lose = document.getElementById('tessavor').getContext('webgl')"
-                       ".getExtension('WEBGL_lose_context')).loseContext()");
-    ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 120)) << "expected the context lost";
-    devtools::evaluate("__lose.restoreContext()");
-    ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 120)) << "expected the context back";
-    // Blacked out while lost, the pictures must be drawn again.
-    devtools::evaluate("for (let k = 1; k <= 4; k++) { const c = document.getElementById('tessavorPass' + k);"
-                       " c.getContext('2d').clearRect(0, 0, c.width, c.height); }");
-    ASSERT_TRUE(web::waitFrames(5)) << "expected the program drawing again";
-    EXPECT_TRUE(everyPassShownWithinATurn()) << "expected the pass pictures drawn again";
-    // The framebuffers of the lost context are gone; using them is an error.
-    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavor').getContext('webgl').getError()"), 0);}
+    const web::Canvas c = web::canvas();
+    picture::Scene s = picture::startingScene(c.width, c.height);
+    picture::Shot before;
+    struct Moment {
+        const char* what;
+        std::function<bool()> act;
+        bool modelled;  // the program's own picture, which the model knows
+    };
+    const Moment moments[] = {
+        {"opened", [] { return true; }, true},
+        {"a step", [] { return web::click("#step"); }, true},
+        {"a drag", [] { return web::press(300, 300, left, left) && web::move(350, 300, left) &&
+                               web::release(350, 300, left, 0); }, true},
+        {"a switch", [] { return web::click("#tessavorWithout-floor-blend"); }, false},
+        {"a freeze", [] { return freezeFrame(); }, false},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        ASSERT_TRUE(m.act()) << "expected " << m.what << " done";
+        int wrong = 0;
+        const picture::Shot canvas = picturesOfTheCanvas(&wrong);
+        ASSERT_FALSE(canvas.empty()) << "expected the finished picture to be the canvas's frame; " << wrong
+                                     << " pixels differ";
+        if (!before.empty() && std::string(m.what) != "a freeze") {
+            EXPECT_GT(differing(canvas, before), canvas.width * canvas.height / 2000)
+                << "expected a new frame on the canvas";
+        }
+        before = canvas;
+        if (m.modelled) {
+            const picture::Fit fit = picture::fitSpin(canvas, s);
+            EXPECT_GE(fit.verdict.agreement(), 0.99) << "expected the canvas's frame to be the scene at some turn; "
+                                                     << fit.verdict.examples;
+            s.view.angleY = fit.angleY;
+            const picture::Verdict mark = judgeMark(web::figure("tessavorPass1"), s);
+            EXPECT_GE(mark.agreement(), 0.99) << "expected the mark where the floor is at a turn of " << fit.angleY
+                                              << "; " << mark.examples;
+        }
+        const bool blended = std::string(m.what) != "a switch" && std::string(m.what) != "a freeze";
+        EXPECT_EQ(passCaption(4).find("GL_BLEND") != std::string::npos, blended)
+            << "expected pass 4's caption " << (blended ? "with" : "without") << " GL_BLEND: " << passCaption(4);
+    }
+    // The frozen frame's last call leaves the frame as it was shown.
+    ASSERT_TRUE(web::click("#tessavorCalls li[role=option]")) << "expected the call list to take the focus";
+    ASSERT_TRUE(devtools::key("End", 0x23));
+    ASSERT_TRUE(devtools::waitFor("tessavorPanel.chosen() === document.querySelectorAll('#tessavorCalls li[role=option]').length - 1", 120));
+    const picture::Shot after = web::figure("tessavorAfterColour");
+    devtools::evaluate("window.scrollTo(0, 0)");
+    const picture::Shot canvas = web::shot();
+    EXPECT_LE(differing(after, canvas, lineRows()), canvas.width * canvas.height / 2000)
+        << "expected the colour after the frozen frame's last call to be the canvas's frame";
+    for (const std::string& p : devtools::problems())
+        ADD_FAILURE() << "the page reported: " << p;
+}
+
+// The canvas's context lost and given back, the program playing, or paused
+// with a step left out: the canvas is painted again at once, and the
+// pictures follow it.
+TEST(PagePanelLost, ComesBackWithTheCanvasPlayingOrPaused)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused, without blending the floor" : "playing");
+        const web::Session session;
+        ASSERT_EQ(web::openWith(tall(), paused ? web::reducedMotion() : devtools::Json::array()), "");
+        ASSERT_EQ(openPanel(), "");
+        if (paused) {
+            ASSERT_TRUE(web::click("#tessavorWithout-floor-blend"));
+        }
+        int wrong = 0;
+        const picture::Shot shown = picturesOfTheCanvas(&wrong);
+        ASSERT_FALSE(shown.empty()) << wrong << " pixels differ";
+        devtools::evaluate("(window.__lose = document.getElementById('tessavor').getContext('webgl')"
+                           ".getExtension('WEBGL_lose_context')).loseContext()");
+        ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 120)) << "expected the context lost";
+        // The pictures blacked out, so that only a new frame's bring them back.
+        devtools::evaluate("(() => { const g = document.getElementById('tessavorPassBoard').getContext('webgl');"
+                           " g.disable(g.SCISSOR_TEST); g.clearColor(0, 0, 0, 1); g.clear(g.COLOR_BUFFER_BIT); })()");
+        devtools::evaluate("__lose.restoreContext()");
+        ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 120)) << "expected the context back";
+        const picture::Shot back = picturesOfTheCanvas(&wrong);
+        ASSERT_FALSE(back.empty()) << "expected the pictures of the canvas's frame again; " << wrong << " pixels differ";
+        EXPECT_FALSE(back.allBlack()) << "expected the canvas painted again";
+        if (paused) {
+            EXPECT_LE(differing(back, shown), shown.width * shown.height / 2000)
+                << "expected the paused frame painted again as it was";
+        } else {
+            EXPECT_TRUE(everyPassShownWithinATurn()) << "expected the pass pictures drawn again";
+        }
+        // The lost context's objects are gone; using them is an error.
+        EXPECT_EQ(devtools::evaluate("document.getElementById('tessavor').getContext('webgl').getError()"), 0);
+        for (const std::string& p : devtools::problems())
+            ADD_FAILURE() << "the page reported: " << p;
+    }
+}
 
 }  // namespace

@@ -68,12 +68,11 @@ std::string freezeAFrame()
         return "cannot open the panel";
     if (!devtools::waitFor("document.getElementById('tessavorHow').open", 120))
         return "cannot open the panel";
-    // Paused, the frame to freeze is the next step's.
+    // Paused, the panel's opening asks for the frame it freezes.
     const bool paused = devtools::evaluate("document.getElementById('play').textContent === 'Play'") == true;
     if (!paused && !waitFrames(2))
         return "no frame with the panel open";
-    if (!click("#tessavorFreeze") || (paused && !click("#step")) ||
-        !devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120))
+    if (!click("#tessavorFreeze") || !devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120))
         return "cannot freeze a frame";
     return devtools::waitFor("document.querySelector('#tessavorCalls [aria-selected=true]') !== null", 120) ? ""
                                                                                                            : "no call chosen";
@@ -121,6 +120,28 @@ Failures::Failures()
               {"its script missing", noScript},    {"its wasm missing", noWasm},
               {"without WebAssembly", noWebAssembly}, {"its shaders not linking", noLink},
               {"with scripts off", scriptsOff}};
+}
+
+std::string openPanelAtCanvasSize()
+{
+    devtools::evaluate("(() => { const s = document.createElement('style');"
+                       " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto !important; }"
+                       " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' +"
+                       " document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
+                       " document.head.appendChild(s); })()");
+    const char* open = "document.getElementById('tessavorHow').open";
+    if (devtools::evaluate(open) != true &&
+        (!click("#tessavorHow summary") || !devtools::waitFor(open, 120)))
+        return "cannot open the panel";
+    const char* sized = "Math.round(document.getElementById('tessavorPass4').getBoundingClientRect().width * devicePixelRatio)"
+                        " === document.getElementById('tessavor').width";
+    if (!devtools::waitFor(sized, 120))
+        return "pictures " + devtools::evaluate("document.getElementById('tessavorPass4').getBoundingClientRect().width").dump() +
+               " wide, where the canvas is " + devtools::evaluate("document.getElementById('tessavor').width").dump();
+    // The boards placed anew ask for a frame, paused or not.
+    if (!waitFrames(2))
+        return "no frame with the panel open";
+    return "";
 }
 
 }  // namespace web

@@ -26,6 +26,11 @@ Visit phone(int width = 390, int height = 844);
 // The page's element `selector` pressed and let go by the left button at its middle.
 bool click(const std::string& selector);
 
+// Opens the panel (unless it is) with its pictures shown as large as the
+// canvas, which the page draws them at, and waits for a frame drawn since;
+// empty on success, otherwise the step that failed.
+std::string openPanelAtCanvasSize();
+
 // The panel opened (unless it is) and the next frame frozen, its first call chosen; empty
 // on success, otherwise the step that failed.
 std::string freezeAFrame();

@@ -7,7 +7,9 @@
 
 #include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>
+#include <webgl/webgl1_ext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -22,8 +24,15 @@ struct RasterContext {
     bool started = false;
     bool lost = false;
     int depthBits = 0, stencilBits = 0;  // the drawing buffer's
-    int box[4] = {0, 0, 1, 1};           // where the client area lands in the drawing buffer
-    bool boxed = false;                  // nothing drawn outside the box
+    int box[4] = {0, 0, 1, 1};           // the canvas's: where the client area lands in its drawing buffer
+    // A context of the page's own draws each triangle into every box given
+    // (x, y from its drawing buffer's lower left corner, width, height) in
+    // one instanced draw; each box's instance maps the program's viewport
+    // into it, and cuts off what falls outside.
+    bool boxed = false;
+    GLuint instances = 0;
+    int boxes[6][4] = {};
+    int boxCount = 0;
 };
 
 static RasterContext canvas;
@@ -50,10 +59,10 @@ static GLuint compile(GLenum type, const char* const* parts, GLsizei count)
     return shader;
 }
 
-static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fragmentBody)
+static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fragmentCut, const char* fragmentBody)
 {
-    const char* const fragmentParts[] = {fragmentHead, fragmentBody};
-    const GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, fragmentParts, 2);
+    const char* const fragmentParts[] = {fragmentHead, fragmentCut, fragmentBody};
+    const GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, fragmentParts, 3);
     if (vertexShader == 0 || fragmentShader == 0)
         return 0;
     const GLuint program = emscripten_glCreateProgram();
@@ -62,6 +71,8 @@ static GLuint link(GLuint vertexShader, const char* fragmentHead, const char* fr
     emscripten_glBindAttribLocation(program, 0, "position");
     emscripten_glBindAttribLocation(program, 1, "colour");
     emscripten_glBindAttribLocation(program, 2, "clipDistance");
+    emscripten_glBindAttribLocation(program, 3, "place");
+    emscripten_glBindAttribLocation(program, 4, "box");
     emscripten_glLinkProgram(program);
     return program;
 }
@@ -74,15 +85,28 @@ static bool linked()
     return clipping && plain;
 }
 
-// The vertices' parts in the vertex buffer bound now.
-static void pointAttributes()
+// The vertices' parts in the vertex buffer, and a boxed context's
+// instances' in theirs: a place (the viewport's scale and move in the
+// drawing buffer's clip space) and a box (its corners in pixels).
+static void pointAttributes(const RasterContext& c)
 {
     const GLsizei stride = sizeof(Gl11Vertex);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
     emscripten_glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, position));
     emscripten_glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, colour));
     emscripten_glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Gl11Vertex, clipDistance));
     for (GLuint index = 0; index < 3; index++)
         emscripten_glEnableVertexAttribArray(index);
+    if (!c.boxed)
+        return;
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, c.instances);
+    for (GLuint index = 3; index < 5; index++) {
+        emscripten_glVertexAttribPointer(index, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                                         (const void*)((index - 3) * 4 * sizeof(float)));
+        emscripten_glEnableVertexAttribArray(index);
+        emscripten_glVertexAttribDivisorANGLE(index, 1);
+    }
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
 }
 
 // The shaders and the vertex buffer of `c`, current now, new or restored.
@@ -102,6 +126,21 @@ static bool build(RasterContext& c)
         "  vColour = colour;\n"
         "  vClipDistance = clipDistance;\n"
         "}\n";
+    static const char* boxedVertexSource =
+        "attribute vec4 position;\n"
+        "attribute vec4 colour;\n"
+        "attribute float clipDistance;\n"
+        "attribute vec4 place;\n"
+        "attribute vec4 box;\n"
+        "varying vec4 vColour;\n"
+        "varying float vClipDistance;\n"
+        "varying vec4 vBox;\n"
+        "void main() {\n"
+        "  gl_Position = vec4(position.xy * place.xy + place.zw * position.w, position.zw);\n"
+        "  vColour = colour;\n"
+        "  vClipDistance = clipDistance;\n"
+        "  vBox = box;\n"
+        "}\n";
     static const char* fragmentHead =
         "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
         "precision highp float;\n"
@@ -109,8 +148,12 @@ static bool build(RasterContext& c)
         "precision mediump float;\n"
         "#endif\n"
         "varying vec4 vColour;\n"
-        "varying float vClipDistance;\n"
-        "void main() {\n";
+        "varying float vClipDistance;\n";
+    static const char* plainCut = "void main() {\n";
+    static const char* boxedCut =
+        "varying vec4 vBox;\n"
+        "void main() {\n"
+        "  if (any(lessThan(gl_FragCoord.xy, vBox.xy)) || any(greaterThanEqual(gl_FragCoord.xy, vBox.zw))) discard;\n";
     static const char* clippingBody =
         "  if (vClipDistance < 0.0) discard;\n"
         "  gl_FragColor = vColour;\n"
@@ -119,10 +162,11 @@ static bool build(RasterContext& c)
         "  gl_FragColor = vColour;\n"
         "}\n";
 
-    const GLuint vertexShader = compile(GL_VERTEX_SHADER, &vertexSource, 1);
+    const GLuint vertexShader = compile(GL_VERTEX_SHADER, c.boxed ? &boxedVertexSource : &vertexSource, 1);
+    const char* cut = c.boxed ? boxedCut : plainCut;
     c.handle = emscripten_webgl_get_current_context();
-    c.clipping = link(vertexShader, fragmentHead, clippingBody);
-    c.plain = link(vertexShader, fragmentHead, plainBody);
+    c.clipping = link(vertexShader, fragmentHead, cut, clippingBody);
+    c.plain = link(vertexShader, fragmentHead, cut, plainBody);
     if (c.clipping == 0 || c.plain == 0)
         return false;
     // Put in use at the first draw: WebGL reads a program's link as it is
@@ -130,25 +174,59 @@ static bool build(RasterContext& c)
     c.current = 0;
 
     emscripten_glGenBuffers(1, &c.buffer);
-    if (c.buffer == 0)
+    if (c.boxed)
+        emscripten_glGenBuffers(1, &c.instances);
+    if (c.buffer == 0 || (c.boxed && c.instances == 0))
         return false;
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
-    pointAttributes();
+    pointAttributes(c);
     return true;
 }
 
-// The whole client area, where the program has not said otherwise; the box
-// cuts off what a viewport larger than it would draw outside.
-static void placeBox()
+// The program's viewport, in client pixels, where it lands: on the canvas,
+// scaled to its drawing buffer; on a boxed context, scaled into each box,
+// the instance's place in the drawing buffer's clip space and the part of
+// the box it covers, in whole pixels as the canvas's viewport is.
+static void place(int x, int y, int width, int height)
 {
     const int* b = at->box;
-    emscripten_glViewport(b[0], b[1], b[2], b[3]);
-    if (at->boxed) {
-        emscripten_glEnable(GL_SCISSOR_TEST);
-        emscripten_glScissor(b[0], b[1], b[2], b[3]);
-    } else {
-        emscripten_glDisable(GL_SCISSOR_TEST);
+    double sx = double(b[2]) / layer.clientWidth, sy = double(b[3]) / layer.clientHeight;
+    if (!at->boxed) {
+        emscripten_glViewport(b[0] + GLint(std::lround(x * sx)), b[1] + GLint(std::lround(y * sy)),
+                              GLsizei(std::lround(width * sx)), GLsizei(std::lround(height * sy)));
+        return;
     }
+    int bufferWidth = 1, bufferHeight = 1;
+    emscripten_webgl_get_drawing_buffer_size(at->handle, &bufferWidth, &bufferHeight);
+    const double w = bufferWidth > 0 ? bufferWidth : 1, h = bufferHeight > 0 ? bufferHeight : 1;
+    float instances[6][8];
+    for (int k = 0; k < at->boxCount; k++) {
+        b = at->boxes[k];
+        sx = double(b[2]) / layer.clientWidth;
+        sy = double(b[3]) / layer.clientHeight;
+        const double vx = b[0] + std::lround(x * sx), vy = b[1] + std::lround(y * sy);
+        const double vw = double(std::lround(width * sx)), vh = double(std::lround(height * sy));
+        const float one[8] = {float(vw / w), float(vh / h), float((2 * vx + vw) / w - 1), float((2 * vy + vh) / h - 1),
+                              float(std::max<double>(b[0], vx)), float(std::max<double>(b[1], vy)),
+                              float(std::min<double>(b[0] + b[2], vx + vw)), float(std::min<double>(b[1] + b[3], vy + vh))};
+        std::copy(one, one + 8, instances[k]);
+    }
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, at->instances);
+    emscripten_glBufferData(GL_ARRAY_BUFFER, at->boxCount * sizeof(instances[0]), instances, GL_DYNAMIC_DRAW);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, at->buffer);
+}
+
+// Until the program says otherwise, its viewport is the whole client area,
+// as a new context's is; a boxed context's own viewport is its whole
+// drawing buffer, which the instances place the boxes in.
+static void placeClient()
+{
+    if (at->boxed) {
+        int width = 1, height = 1;
+        emscripten_webgl_get_drawing_buffer_size(at->handle, &width, &height);
+        emscripten_glViewport(0, 0, width, height);
+    }
+    emscripten_glDisable(GL_SCISSOR_TEST);
+    place(0, 0, layer.clientWidth, layer.clientHeight);
 }
 
 bool rasterStart(int depthBits, int stencilBits)
@@ -161,6 +239,7 @@ bool rasterStart(int depthBits, int stencilBits)
 RasterContext* rasterOpen(int depthBits, int stencilBits)
 {
     RasterContext* c = new RasterContext;
+    c->boxed = true;
     c->depthBits = depthBits;
     c->stencilBits = stencilBits;
     c->started = build(*c);
@@ -174,23 +253,23 @@ RasterContext* rasterOpen(int depthBits, int stencilBits)
 void rasterClose(RasterContext* context)
 {
     if (at == context)
-        rasterUse(nullptr, nullptr);
+        rasterUse(nullptr, nullptr, 0);
     delete context;
 }
 
-// Each context keeps its own program, buffer and state in WebGL; only which
+// Each context keeps its own program, buffers and state in WebGL; only which
 // one is current changes.
-void rasterUse(RasterContext* context, const int* box)
+void rasterUse(RasterContext* context, const int* boxes, int count)
 {
     at = context != nullptr ? context : &canvas;
     if (context != nullptr) {
-        for (int k = 0; k < 4; k++)
-            context->box[k] = box[k];
-        context->boxed = true;
+        context->boxCount = std::min(count, 6);
+        for (int k = 0; k < context->boxCount; k++)
+            std::copy(boxes + 4 * k, boxes + 4 * k + 4, context->boxes[k]);
     }
     emscripten_webgl_make_context_current(at->handle);
     if (drawable())
-        placeBox();
+        placeClient();
 }
 
 // The first frame has been made by now, so its links are read here, once.
@@ -211,7 +290,7 @@ void rasterDrawingBuffer(int clientWidth, int clientHeight, int bufferWidth, int
     for (int k = 0; k < 4; k++)
         canvas.box[k] = box[k];
     if (at == &canvas && drawable())
-        placeBox();
+        placeClient();
 }
 
 // A lost context keeps nothing; until it is back, nothing is drawn.
@@ -232,7 +311,7 @@ bool rasterRestored()
     canvas.started = build(canvas) && linked() && emscripten_glGetError() == GL_NO_ERROR;
     layer.checked = layer.linked = canvas.started;
     if (canvas.started && at == &canvas)
-        placeBox();
+        placeClient();
     return canvas.started;
 }
 
@@ -241,15 +320,26 @@ void rasterRebind()
     if (!drawable())
         return;
     emscripten_glUseProgram(at->current);
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, at->buffer);
-    pointAttributes();
-    placeBox();
+    pointAttributes(*at);
+    placeClient();
 }
 
+// A boxed context clears each box, and nothing between them.
 void rasterClear(unsigned mask)
 {
-    if (drawable())
+    if (!drawable())
+        return;
+    if (!at->boxed) {
         emscripten_glClear(mask);
+        return;
+    }
+    emscripten_glEnable(GL_SCISSOR_TEST);
+    for (int k = 0; k < at->boxCount; k++) {
+        const int* b = at->boxes[k];
+        emscripten_glScissor(b[0], b[1], b[2], b[3]);
+        emscripten_glClear(mask);
+    }
+    emscripten_glDisable(GL_SCISSOR_TEST);
 }
 
 void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
@@ -260,7 +350,10 @@ void rasterDraw(const Gl11Vertex* vertices, int count, bool clipped)
     if (program != at->current)
         emscripten_glUseProgram(at->current = program);
     emscripten_glBufferData(GL_ARRAY_BUFFER, count * sizeof(Gl11Vertex), vertices, GL_STREAM_DRAW);
-    emscripten_glDrawArrays(GL_TRIANGLES, 0, count);
+    if (at->boxed)
+        emscripten_glDrawArraysInstancedANGLE(GL_TRIANGLES, 0, count, at->boxCount);
+    else
+        emscripten_glDrawArrays(GL_TRIANGLES, 0, count);
 }
 
 void rasterEnable(unsigned cap, bool on)
@@ -273,16 +366,12 @@ void rasterEnable(unsigned cap, bool on)
         emscripten_glDisable(cap);
 }
 
-// The program's viewport is in client pixels; the box may have more (a
-// high-density screen, a zoomed page) or fewer (a picture of the frame).
+// The program's viewport is in client pixels; the drawing buffer may have
+// more (a high-density screen, a zoomed page) or a box fewer (a picture).
 void rasterViewport(int x, int y, int width, int height)
 {
-    if (!drawable())
-        return;
-    const int* b = at->box;
-    const double sx = double(b[2]) / layer.clientWidth, sy = double(b[3]) / layer.clientHeight;
-    emscripten_glViewport(b[0] + GLint(std::lround(x * sx)), b[1] + GLint(std::lround(y * sy)),
-                          GLsizei(std::lround(width * sx)), GLsizei(std::lround(height * sy)));
+    if (drawable())
+        place(x, y, width, height);
 }
 
 void rasterClearColor(float red, float green, float blue, float alpha)

@@ -33,11 +33,13 @@ bool rasterStart(int depthBits, int stencilBits);
 // when it cannot be had.
 RasterContext* rasterOpen(int depthBits, int stencilBits);
 void rasterClose(RasterContext* context);
-// Draws on `context` (null: the canvas's) from now on, with the program's
-// client area landing on the box x, y, width, height of its drawing buffer
-// and nothing drawn outside it; the canvas's box is its whole drawing
-// buffer. The drawing state is the caller's to set again on it.
-void rasterUse(RasterContext* context, const int* box);
+// Draws on `context` (null: the canvas's) from now on. On the canvas the
+// program's client area lands on its whole drawing buffer; on one of the
+// page's own, each triangle and each clear lands in every one of `count`
+// boxes (x, y, width, height from its drawing buffer's lower left corner),
+// the client area scaled into each and nothing drawn outside them. The
+// drawing state is the caller's to set again on it.
+void rasterUse(RasterContext* context, const int* boxes, int count);
 // A frame was presented: false once the shaders are known not to link.
 bool rasterPresented();
 // The client area is client x client pixels and the canvas's drawing

@@ -55,10 +55,10 @@ void gl11Close(Gl11Context* context)
     delete context;
 }
 
-void gl11DrawOn(Gl11Context* context, const int* box)
+void gl11DrawOn(Gl11Context* context, const int* boxes, int count)
 {
     gl11FlushBatch();
-    rasterUse(context != nullptr ? context->raster : nullptr, box);
+    rasterUse(context != nullptr ? context->raster : nullptr, boxes, count);
     gl11Reapply();
 }
 

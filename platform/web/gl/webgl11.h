@@ -31,10 +31,11 @@ struct Gl11Context;
 Gl11Context* gl11Open(int depthBits, int stencilBits);
 void gl11Close(Gl11Context* context);
 // What is batched is drawn where it was going; from now on the calls draw
-// on `context` (null: the canvas's), the client area landing on the box
-// x, y, width, height (device pixels from its drawing buffer's lower left
-// corner) and nothing drawn outside it. The drawing state is set on it.
-void gl11DrawOn(Gl11Context* context, const int* box);
+// on `context` (null: the canvas's), each into every one of `count` boxes
+// (x, y, width, height: device pixels from its drawing buffer's lower left
+// corner), the client area scaled into each and nothing drawn outside
+// them: one draw for all of them. The drawing state is set on it.
+void gl11DrawOn(Gl11Context* context, const int* boxes, int count);
 
 // The page drew on the context drawn on with WebGL calls of its own: the
 // subset's shader, vertex buffer and drawing state are set again.

@@ -1,7 +1,8 @@
-// The boards of pictures.h. Each picture is the frame made again from its
-// start, held-back calls left out, with the client area landing on the
-// picture's box: the four passes' pictures cost the frame's passes made
-// 1 + 2 + 3 + 4 times, and nothing is read back or copied.
+// The boards of pictures.h. The frame is made again once, held-back calls
+// left out, each triangle drawn in one instanced draw into the box of
+// every picture still to come: the four passes' pictures cost each pass
+// one draw call however many pictures show it, and nothing is read back
+// or copied.
 #include "pictures.h"
 
 #include "replay.h"
@@ -11,6 +12,7 @@
 #include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -91,7 +93,7 @@ static bool ready(Board& b)
         a.enableExtensionsByDefault = EM_FALSE;
         emscripten_set_canvas_element_size(b.selector.c_str(), b.width > 0 ? b.width : 1, b.height > 0 ? b.height : 1);
         b.gl = emscripten_webgl_create_context(b.selector.c_str(), &a);
-        if (b.gl <= 0)
+        if (b.gl <= 0 || !emscripten_webgl_enable_ANGLE_instanced_arrays(b.gl))
             return false;
         emscripten_set_webglcontextlost_callback(b.selector.c_str(), &b, EM_FALSE, boardLost);
         emscripten_set_webglcontextrestored_callback(b.selector.c_str(), &b, EM_FALSE, boardRestored);
@@ -140,6 +142,20 @@ static void drawMark()
     glVertex3f(1, 1, 0);
     glVertex3f(-1, 1, 0);
     glEnd();
+    glFlush();
+}
+
+// The boxes of pictures `from` on, in the drawing buffer's terms, from its
+// lower left corner.
+static int boxesFrom(const Board& board, int from, int pictures, int* boxes)
+{
+    int n = 0;
+    for (int k = from; k < pictures; k++, n++) {
+        const int* b = board.boxes[k];
+        const int box[4] = {b[0], board.height - b[1] - b[3], b[2], b[3]};
+        std::copy(box, box + 4, boxes + 4 * n);
+    }
+    return n;
 }
 
 bool drawPictures(Board* board, const Gl11Frame& frame, const int* stops, const unsigned* buffers, int count,
@@ -147,44 +163,59 @@ bool drawPictures(Board* board, const Gl11Frame& frame, const int* stops, const 
 {
     if (board == nullptr || board->width <= 0 || board->height <= 0 || !ready(*board))
         return false;
+    // Picture k is of stop `of[k]`; the stencil after the colour.
+    int of[6], pictures = 0;
+    bool stencil[6];
+    for (int stop = 0; stop < count; stop++)
+        for (unsigned buffer : {unsigned(pictureColour), unsigned(pictureStencil)})
+            if ((buffers[stop] & buffer) && pictures < 6) {
+                of[pictures] = stop;
+                stencil[pictures++] = buffer == pictureStencil;
+            }
     const bool calling = panelCalling;
     panelCalling = true;
     const Gl11State live = gl11Snapshot();
-    // Until the frame clears them, the box's buffers show as empty, not as
-    // what the last frame made there left; a frame whose stencil clear is
-    // held back keeps the stencil, as a window's keeps the marks of the
-    // frames before.
-    const GLbitfield empty = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (clearsStencil(frame) ? GL_STENCIL_BUFFER_BIT : 0);
-    // A stop with no picture is told of on the way to the next one's.
-    int picture = 0, told = 0;
-    const auto tellUpTo = [&](int call) {
-        for (; told < count && stops[told] <= call; told++)
-            if (buffers[told] == 0)
-                seen(told, gl11Snapshot());
-    };
-    for (int stop = 0; stop < count; stop++)
-        for (unsigned buffer : {unsigned(pictureColour), unsigned(pictureStencil)}) {
-            if (!(buffers[stop] & buffer) || picture >= 6)
+    int boxes[6 * 4];
+    int shown = boxesFrom(*board, 0, pictures, boxes);
+    gl11DrawOn(board->subset, boxes, shown);
+    // Until the frame clears them, the boxes' buffers show as empty, not as
+    // what the last frame made there left, and opaque, which the program's
+    // clears, with no alpha channel to clear, leave them; a frame whose
+    // stencil clear is held back keeps the stencil, as a window's keeps the
+    // marks of the frames before. Made with WebGL calls of the panel's own,
+    // which the restore below sets the subset's state over.
+    emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    emscripten_glClearColor(0, 0, 0, 1);
+    emscripten_glEnable(GL_SCISSOR_TEST);
+    for (int k = 0; k < shown; k++) {
+        emscripten_glScissor(boxes[4 * k], boxes[4 * k + 1], boxes[4 * k + 2], boxes[4 * k + 3]);
+        emscripten_glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (clearsStencil(frame) ? GL_STENCIL_BUFFER_BIT : 0));
+    }
+    emscripten_glDisable(GL_SCISSOR_TEST);
+    gl11Restore(frame.start);
+    // Each stop as the calls reach it: told of, and its pictures finished,
+    // the stencil's shown by the mark in its box alone; the pictures after
+    // it go on.
+    int next = 0, done = 0;
+    for (int stop = 0; stop < count; stop++) {
+        for (; next <= stops[stop] && next < int(frame.calls.size()); next++)
+            if (!heldBack(frame, next))
+                replayCall(frame.calls[size_t(next)]);
+        seen(stop, gl11Snapshot());
+        for (; done < pictures && of[done] == stop; done++) {
+            if (!stencil[done])
                 continue;
-            const int* b = board->boxes[picture++];
-            const int box[4] = {b[0], board->height - b[1] - b[3], b[2], b[3]};
-            gl11DrawOn(board->subset, box);
-            emscripten_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            emscripten_glClearColor(0, 0, 0, 1);
-            emscripten_glClear(empty);
-            gl11Restore(frame.start);
-            tellUpTo(-1);
-            for (int next = 0; next <= stops[stop] && next < int(frame.calls.size()); next++) {
-                if (!heldBack(frame, next))
-                    replayCall(frame.calls[size_t(next)]);
-                tellUpTo(next);
-            }
-            if (buffer == pictureColour || !(buffers[stop] & pictureColour))
-                seen(stop, gl11Snapshot());
-            if (buffer == pictureStencil)
-                drawMark();
+            const Gl11State here = gl11Snapshot();
+            boxesFrom(*board, done, done + 1, boxes);
+            gl11DrawOn(board->subset, boxes, 1);
+            drawMark();
+            gl11Restore(here);
         }
-    gl11DrawOn(nullptr, nullptr);
+        shown = boxesFrom(*board, done, pictures, boxes);
+        if (shown > 0)
+            gl11DrawOn(board->subset, boxes, shown);
+    }
+    gl11DrawOn(nullptr, nullptr, 0);
     gl11Restore(live);
     panelCalling = calling;
     return true;
