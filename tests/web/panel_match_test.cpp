@@ -63,6 +63,20 @@ void turnBy(int degrees)
     ASSERT_TRUE(web::release(from + 5 * degrees, 300, left, 0));
 }
 
+// Waits, once something was done while paused with `before` frames drawn,
+// for the frames it brings to be drawn: more than before, and no more for
+// a while.
+bool drawnSince(int before)
+{
+    if (!devtools::waitForFrames(before + 1, 120))
+        return false;
+    for (int last = -1, now = devtools::framesDrawn(); now != last; now = devtools::framesDrawn()) {
+        last = now;
+        usleep(300 * 1000);
+    }
+    return true;
+}
+
 // Brings the paused scene to the turn of `s`: the spin's turn on its
 // half-degree grid, fitted to the canvas, a step for a half degree and
 // drags for whole ones. Each drag draws, and the pictures drawn with it
@@ -76,18 +90,20 @@ bool toTurn(const picture::Scene& s)
             return true;
         if (behind != std::round(behind) || fit.verdict.agreement() < 0.99) {
             // A step also shows a key's move, which waits for the next frame.
+            const int before = devtools::framesDrawn();
             devtools::evaluate("document.getElementById('step').click()");
-            if (!web::waitFrames(1))
+            if (!drawnSince(before))
                 return false;
             continue;
         }
+        const int before = devtools::framesDrawn();
         while (behind < -150 || behind > 150) {
             const int part = behind < 0 ? -150 : 150;
             turnBy(part);
             behind -= part;
         }
         turnBy(int(behind));
-        if (!web::waitFrames(1))
+        if (!drawnSince(before))
             return false;
     }
     return false;
