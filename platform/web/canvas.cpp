@@ -3,6 +3,7 @@
 #include "web_backend.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5_webgl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,13 @@ bool fitCanvas()
         canvas.bufferWidth = bufferWidth;
         canvas.bufferHeight = bufferHeight;
     }
-    gl11DrawingBuffer(std::max(width, 1), std::max(height, 1), bufferWidth, bufferHeight);
+    // The browser may make a smaller drawing buffer than asked for (past its
+    // largest, at a huge pixel ratio): the subset maps onto the one made.
+    int madeWidth = bufferWidth, madeHeight = bufferHeight;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_get_current_context();
+    if (gl > 0)
+        emscripten_webgl_get_drawing_buffer_size(gl, &madeWidth, &madeHeight);
+    gl11DrawingBuffer(std::max(width, 1), std::max(height, 1), std::max(madeWidth, 1), std::max(madeHeight, 1));
     if (width == canvas.width && height == canvas.height)
         return false;
     canvas.width = width;

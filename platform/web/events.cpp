@@ -42,6 +42,16 @@ EM_JS(void, watchCanvasSize, (const char* selector), {
             Module.tessavorWake();
     }).observe(document.querySelector(UTF8ToString(selector)));
     Module.tessavorWatched = true;
+    // A new ratio wakes the loop too, so that a paused page, which sleeps
+    // until something happens, resizes as well.
+    var watchRatio = function() {
+        matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', function() {
+            watchRatio();
+            if (Module.tessavorWake)
+                Module.tessavorWake();
+        }, {once: true});
+    };
+    watchRatio();
 });
 
 EM_JS(int, takeCanvasResize, (), {

@@ -290,6 +290,35 @@ TEST_F(Page, DragsFeelTheSameAtEveryPixelRatio)
     }
 }
 
+// Past the largest drawing buffer the browser makes (5,760 pixels a side
+// here), the canvas asks for more than it gets: the picture is still the
+// whole scene, centred, playing or paused (a paused page resizes too, as
+// the ratio changes under it).
+TEST(PageAtHugePixelRatios, ThePictureIsTheWholeSceneOnTheDrawingBufferTheBrowserMakes)
+{
+    for (const bool paused : {false, true}) {
+        const web::Session session;
+        ASSERT_EQ(web::openWith({}, paused ? web::reducedMotion() : devtools::Json::array()), "");
+        for (const int ratio : {8, 16, 32}) {
+            SCOPED_TRACE(std::string(paused ? "paused" : "playing") + ", pixel ratio " + std::to_string(ratio));
+            ASSERT_TRUE(devtools::setViewport(1000, 1000, ratio));
+            ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === " + std::to_string(800 * ratio), 120))
+                << "expected the canvas to ask for its size in device pixels";
+            const web::Canvas c = web::canvas();
+            const Scene s = picture::startingScene(int(c.cssWidth), int(c.cssHeight));
+            Fit f;
+            for (int tries = 0; tries < 60 && f.verdict.agreement() < fits; tries++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(tries ? 1000 : 0));
+                f = fitSpin(web::shot(), s);
+            }
+            EXPECT_GE(f.verdict.agreement(), fits) << "expected the whole scene at some turn; best " << f.angleY << ": "
+                                                   << f.verdict.examples;
+        }
+        for (const std::string& p : devtools::problems())
+            ADD_FAILURE() << "the page reported: " << p;
+    }
+}
+
 // Keys are the canvas's while it has the focus, as they are the focused
 // window's: from the start, and after it is clicked. Tab moves the focus
 // away and back; while it is away, the keys scroll the page.

@@ -28,13 +28,14 @@ using devtools::left;
 
 // Shown as large as the canvas, the panel draws its pictures at the
 // canvas's size; the page is tall enough that nothing scrolls. Paused, so
-// that the turn is the drags' and steps' alone.
-bool openPanel()
+// that the turn is the drags' and steps' alone, or playing.
+bool openPanel(bool paused)
 {
     if (!devtools::setViewport(1000, 1600) || !devtools::waitForFrames(1, 60))
         return false;
     // Clicked by the script, so that the canvas keeps the keys.
-    if (devtools::evaluate("document.getElementById('play').click(), document.getElementById('play').textContent") != "Play")
+    if (paused &&
+        devtools::evaluate("document.getElementById('play').click(), document.getElementById('play').textContent") != "Play")
         return false;
     return web::openPanelAtCanvasSize().empty();
 }
@@ -147,7 +148,7 @@ TEST(PagePanelAndDocs, ThePassPicturesOfTheThreeStatesMatchTheCommittedOnesExcep
 {
     const web::Session session;
     ASSERT_EQ(web::open(), "");
-    ASSERT_TRUE(openPanel()) << "expected the page paused and the panel open, its pictures at the canvas's size";
+    ASSERT_TRUE(openPanel(true)) << "expected the page paused and the panel open, its pictures at the canvas's size";
     const char* const passes[] = {"stencil", "reflection", "cube", "floor"};
     for (const State& state : {State{"initial", 30, 0}, State{"below", 180, 0}, State{"lowered", 30, 1}}) {
         SCOPED_TRACE(state.name);
@@ -347,7 +348,7 @@ TEST(PagePanelAndDocs, TheInspectorListsTheCallsOfTheDesktopsTracedFrame)
     std::future<std::vector<std::string>> lowered = std::async(std::launch::async, tracedFrame, "lowered");
     const web::Session session;
     ASSERT_EQ(web::open(), "");
-    ASSERT_TRUE(openPanel());
+    ASSERT_TRUE(openPanel(false));
     for (auto* state : {&initial, &lowered}) {
         const bool down = state == &lowered;
         SCOPED_TRACE(down ? "lowered" : "initial");

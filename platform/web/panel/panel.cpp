@@ -255,13 +255,18 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
     drawPictures(callBoard(), frame, stops, buffers, 2, callSeen);
 }
 
-// The boards were placed anew, which clears them: a frozen frame's pictures
-// are drawn again from it, and true; live, false, and the next frame
-// brings them.
+// The boards were placed anew, which clears them: their pictures are drawn
+// again from the frame they were of, the frozen one or the one on the
+// canvas, and true; false when the panel has seen no frame yet, which the
+// page then asks the window for.
 EMSCRIPTEN_KEEPALIVE int panelPlaced()
 {
-    if (panel.showing != Showing::frozen)
-        return 0;
+    if (panel.showing != Showing::frozen) {
+        if (panel.shown.calls.empty())
+            return 0;
+        drawPasses(panel.shown);
+        return 1;
+    }
     drawPasses(panel.frozen);
     panelChoose(panel.chosen);
     return 1;

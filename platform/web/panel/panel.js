@@ -33,9 +33,9 @@
     if (ready && how.open)
       redraw();
   }
-  // A frozen frame's pictures are drawn again from it; live, the window is
-  // asked to paint, as Windows asks a window whose picture must be drawn
-  // again, and its frame brings the pictures.
+  // The pictures are drawn again from the frame they are of; before the
+  // panel has seen one, the window is asked to paint, as Windows asks a
+  // window whose picture must be drawn again, and its frame brings them.
   function redraw() {
     if (!Module._panelPlaced())
       Module._pageRepaint();
