@@ -70,6 +70,9 @@ bool xServerAnswers(const std::string& name);
 // protocol error: ends the program with one line when it did
 // (wayland_faults.cpp; wayland_absent.cpp where the build has no Wayland).
 void checkWaylandConnection();
+// Opens each of standard input, output and error that is closed on
+// /dev/null (standard_files.cpp), before anything else takes its number.
+void openMissingStandardFiles();
 // SIGHUP, SIGINT and SIGTERM end the program as closing every window does,
 // from the start of the window system on, and SIGPIPE never ends it
 // (signals.cpp): windowsCanClose once a window exists, and each pump posts

@@ -248,4 +248,55 @@ INSTANTIATE_TEST_SUITE_P(, FaultWhileAnimating, ::testing::ValuesIn(faultsOnEach
                              return std::string(i.param.fault->name) + "On" + name(i.param.desktop);
                          });
 
+// Started without standard input, output or error, as `tessavor 2>&-` does:
+// the program runs as with them, and a close ends it with code 0. (With
+// descriptor 2 free, the display's connection would take its number.)
+struct ClosedFiles {
+    const char* name;
+    const char* redirections;  // the shell's, ahead of the program
+};
+const ClosedFiles closedFiles[] = {
+    {"Stdin", "<&-"}, {"Stdout", ">&-"}, {"Stderr", "2>&-"}, {"AllThree", "<&- >&- 2>&-"}};
+
+struct ClosedOn {
+    Desktop desktop;
+    const ClosedFiles* closed;
+};
+
+std::vector<ClosedOn> closedOnEachDesktop()
+{
+    std::vector<ClosedOn> all;
+    for (Desktop d : {Desktop::X11, Desktop::Wayland})
+        for (const ClosedFiles& c : closedFiles)
+            all.push_back({d, &c});
+    return all;
+}
+
+class StandardFileClosed : public Fault, public ::testing::WithParamInterface<ClosedOn> {
+protected:
+    void SetUp() override
+    {
+        desktop = GetParam().desktop;
+        const std::string why = unavailable(desktop);
+        if (!why.empty())
+            GTEST_SKIP() << name(desktop) << " left out: " << why;
+    }
+};
+
+TEST_P(StandardFileClosed, TheProgramRunsAndClosesCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    program = launchCommand({"sh", "-c", std::string("exec \"$0\" ") + GetParam().closed->redirections, TESSAVOR_EXE});
+    window = session::windowOf(program, exitTimeout);
+    ASSERT_NE(window, 0ul) << "expected the program's window; it ended with " << describeEnd(program);
+    ASSERT_TRUE(animating(window)) << "expected the picture to change while the timer runs";
+    ASSERT_TRUE(requestClose(window)) << "expected the close request to be sent";
+    expectCleanEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(, StandardFileClosed, ::testing::ValuesIn(closedOnEachDesktop()),
+                         [](const ::testing::TestParamInfo<ClosedOn>& i) {
+                             return std::string(i.param.closed->name) + "On" + name(i.param.desktop);
+                         });
+
 }  // namespace
