@@ -64,7 +64,8 @@ void drawOffscreen(HWND window, bool offscreen);
 // no display (display.cpp). Then why SDL could not open the one chosen.
 bool chooseVideoDriver();
 std::string displayFailure();
-// Whether an X server listens at that display name.
+// Whether an X server answers at that display name, within a second
+// (x_answers.cpp).
 bool xServerAnswers(const std::string& name);
 // On Wayland, where SDL's quit may come from a broken connection or a
 // protocol error: ends the program with one line when it did

@@ -7,6 +7,8 @@
 
 #include "sdl_backend.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -34,12 +36,29 @@ static int onXError(Display* display, XErrorEvent* error)
 }
 
 // The server may live on and have closed only this connection, as it does
-// for another client's XKillClient (xkill) on the window: a new connection
-// tells the two apart.
+// for another client's XKillClient (xkill) on the window. A server that is
+// shutting down may still take a new connection, but answers none; one that
+// resets (SIGHUP, as display managers do at a logout) answers again at once,
+// but has forgotten every atom: an atom named for this process, made as the
+// connection opened, is still there only where the server lived on.
+static std::string markName;
+
+static bool serverLivedOn(const std::string& name)
+{
+    if (!xServerAnswers(name))
+        return false;
+    Display* fresh = XOpenDisplay(name.c_str());
+    if (fresh == nullptr)
+        return false;
+    const bool marked = XInternAtom(fresh, markName.c_str(), True) != None;
+    XCloseDisplay(fresh);
+    return marked;
+}
+
 static int onXIOError(Display* display)
 {
     const std::string name = DisplayString(display);
-    if (xServerAnswers(name)) {
+    if (serverLivedOn(name)) {
         reportError("another client of the X server %s killed the window (the server closed the connection)",
                     name.c_str());
     } else {
@@ -54,6 +73,11 @@ void watchX11Connection()
 {
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIOError);
+    markName = "_TESSAVOR_" + std::to_string(getpid());
+    if (Display* marking = XOpenDisplay(nullptr)) {
+        XInternAtom(marking, markName.c_str(), False);
+        XCloseDisplay(marking);
+    }
 }
 
 void watchFormatErrors()

@@ -248,6 +248,34 @@ INSTANTIATE_TEST_SUITE_P(, FaultWhileAnimating, ::testing::ValuesIn(faultsOnEach
                              return std::string(i.param.fault->name) + "On" + name(i.param.desktop);
                          });
 
+// The X server ended as a session's end ends it, or reset by SIGHUP, while
+// the program animates: its connection goes as it does when another client
+// kills the window, and the server may still take a new connection while it
+// shuts down, or answer one once it has reset. Ten runs each, since which
+// comes first is a race.
+struct EndingSignal {
+    const char* name;
+    int signal;
+};
+const EndingSignal endingSignals[] = {{"Sigterm", SIGTERM}, {"Sigint", SIGINT}, {"Sighup", SIGHUP}};
+
+class ServerEnded : public Fault, public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(ServerEnded, IsNamedAsALostConnectionEveryTime)
+{
+    for (int run = 1; run <= 10 && !HasFailure(); run++) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ASSERT_NO_FATAL_FAILURE(startAnimating());
+        xsession::signalServer(GetParam().signal);
+        expectFailureNaming("lost the connection to the X server");
+        killProgram(program);
+        stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ServerEnded, ::testing::ValuesIn(endingSignals),
+                         [](const ::testing::TestParamInfo<EndingSignal>& i) { return std::string(i.param.name); });
+
 // Started without standard input, output or error, as `tessavor 2>&-` does:
 // the program runs as with them, and a close ends it with code 0. (With
 // descriptor 2 free, the display's connection would take its number.)
