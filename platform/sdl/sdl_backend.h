@@ -95,3 +95,5 @@ void takeButtonsFromX11();
 void translateWindowSystemEvent(const SDL_SysWMEvent& event);
 void watchFormatErrors();
 std::string formatErrorsSeen();
+// Whether the X server of DISPLAY offers GLX; true where it cannot be asked.
+bool serverHasGlx();

@@ -80,6 +80,17 @@ void watchX11Connection()
     }
 }
 
+bool serverHasGlx()
+{
+    Display* asking = XOpenDisplay(nullptr);
+    if (asking == nullptr)
+        return true;
+    int opcode, event, error;
+    const bool has = XQueryExtension(asking, "GLX", &opcode, &event, &error);
+    XCloseDisplay(asking);
+    return has;
+}
+
 void watchFormatErrors()
 {
     makingFormat = true;

@@ -419,21 +419,6 @@ TEST_P(Tessavor, APressAfterAReleaseLostElsewhereStartsADrag)
     closeAndExpectCleanExit();
 }
 
-TEST(TessavorStart, WithNoOpenGLItSaysSoInOneLineAndFails)
-{
-    ServerOptions noGlx;
-    noGlx.glx = false;
-    ASSERT_EQ(xsession::startServer(noGlx), "");
-    Program p = process::launch(TESSAVOR_EXE);
-    const int code = waitExit(p, 20);
-    const std::string text = stderrText(p);
-    killProgram(p);
-    xsession::stopServer();
-    EXPECT_GT(code, 0) << "expected a non-zero exit code within 20 s (-1: still running)";
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "expected one line; " << lines(text);
-    EXPECT_NE(text.find("OpenGL"), std::string::npos) << "expected OpenGL named; " << lines(text);
-}
-
 INSTANTIATE_TEST_SUITE_P(, Tessavor, ::testing::Values(Desktop::X11, Desktop::Wayland),
                          [](const ::testing::TestParamInfo<Desktop>& i) { return std::string(name(i.param)); });
 

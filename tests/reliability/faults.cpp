@@ -57,10 +57,11 @@ protected:
         stop();
     }
 
-    void startServer()
+    void startServer(bool glx = true)
     {
         ServerOptions options;
         options.screen = "1024x768x24";
+        options.glx = glx;
         ASSERT_EQ(start(desktop, options), "") << "expected a private " << name(desktop) << " desktop";
     }
 
@@ -113,16 +114,28 @@ struct AtStart {
     std::vector<std::string> environment;  // NAME=VALUE, or NAME= to unset
     const char* named;                     // what the one line must name
     const char* alsoNamed = "";            // and this too
+    bool glx = true;                       // off: the server has no GLX
+    const char* shell = nullptr;           // run by sh in the program's place, "$0" the program
 };
 
 class FaultAtStart : public Fault, public ::testing::WithParamInterface<AtStart> {};
 
+// Mesa's GLX library unreadable, as on a machine where the package's
+// recommendations were not installed: /dev/null is mounted over it where
+// the program alone sees it.
+const char* const withoutMesaGlx = "unshare --map-root-user --mount sh -c "
+                                   "'mount --bind /dev/null \"$(readlink -f \"$1\")\" && exec \"$0\"' "
+                                   "\"$0\" " MESA_GLX_LIBRARY;
+
 TEST_P(FaultAtStart, EndsWithOneLineAndANonZeroCode)
 {
+    if (GetParam().shell && process::run({"unshare", "--map-root-user", "--mount", "true"}) != 0)
+        GTEST_SKIP() << "left out: no mount namespace of its own can be had here";
     if (GetParam().server) {
-        ASSERT_NO_FATAL_FAILURE(startServer());
+        ASSERT_NO_FATAL_FAILURE(startServer(GetParam().glx));
     }
-    program = launch(TESSAVOR_EXE, GetParam().environment);
+    program = GetParam().shell ? launchCommand({"sh", "-c", GetParam().shell, TESSAVOR_EXE}, GetParam().environment)
+                               : launch(TESSAVOR_EXE, GetParam().environment);
     expectFailureNaming(GetParam().named);
     EXPECT_NE(stderrText(program).find(GetParam().alsoNamed), std::string::npos)
         << "expected the line to name \"" << GetParam().alsoNamed << "\"; " << lines(stderrText(program));
@@ -159,6 +172,12 @@ const AtStart atStart[] = {
      "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
     {"IndirectRenderingRefused", true, {"LIBGL_ALWAYS_INDIRECT=1"}, "libGL.so.1 gives no OpenGL context",
      "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
+    // The loader there, but not Mesa's library behind it: no format at all,
+    // which is no fault of the format asked for.
+    {"NoMesaGlxLibrary", true, {}, "libGL.so.1 finds no driver for this display, such as Mesa's libGLX_mesa.so.0",
+     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri", true, withoutMesaGlx},
+    // No package can add GLX to a server that has none.
+    {"ServerWithoutGlx", true, {}, "no usable OpenGL: the X server :", "has no GLX", false},
 };
 INSTANTIATE_TEST_SUITE_P(, FaultAtStart, ::testing::ValuesIn(atStart),
                          [](const ::testing::TestParamInfo<AtStart>& i) { return std::string(i.param.name); });
