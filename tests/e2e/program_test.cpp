@@ -276,10 +276,11 @@ TEST_P(Tessavor, ResizingKeepsTheHorizontalExtent)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     // A 1 x 1 resize, as another client asks it, is held at the least size
-    // Win32 gives a frame, 136 x 39; no frame takes a share of it here.
+    // Win32 gives a frame, 136 x 39; no frame takes a share of it here. Each
+    // direction is held on its own.
     const struct {
         int width, height, keptWidth, keptHeight;
-    } sizes[] = {{1000, 500, 1000, 500}, {500, 800, 500, 800}, {1, 1, 136, 39}};
+    } sizes[] = {{1000, 500, 1000, 500}, {500, 800, 500, 800}, {1, 1, 136, 39}, {1, 300, 136, 300}, {300, 1, 300, 39}};
     for (const auto& size : sizes) {
         const std::string what = "asked for " + std::to_string(size.width) + "x" + std::to_string(size.height);
         ASSERT_TRUE(resize(client.window, size.width, size.height)) << what;
