@@ -160,6 +160,12 @@ bool waitFrames(int n, double seconds)
     return now >= 0 && devtools::waitForFrames(now + n, seconds);
 }
 
+void addStyle(const std::string& css)
+{
+    devtools::evaluate("(() => { const s = new CSSStyleSheet(); s.replaceSync(" + css +
+                       "); document.adoptedStyleSheets = [...document.adoptedStyleSheets, s]; })()");
+}
+
 std::vector<std::string> inspectorLines()
 {
     const devtools::Json r = devtools::evaluate(

@@ -72,4 +72,9 @@ bool waitFrames(int n, double seconds = 120);
 // The lines of the frame the panel's inspector holds, as it lists them.
 std::vector<std::string> inspectorLines();
 
+// A style sheet of the test's own, whose text is the value of the
+// JavaScript expression `css`. It is made through the CSSOM: the page's
+// policy would refuse a <style> element it has no hash for.
+void addStyle(const std::string& css);
+
 }  // namespace web

@@ -31,10 +31,9 @@ bool openPanel()
 {
     if (!devtools::setViewport(1000, 1600) || !devtools::waitForFrames(1, 60))
         return false;
-    devtools::evaluate("(() => { const s = document.createElement('style');"
-                       " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
-                       " #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
-                       " document.head.appendChild(s); document.getElementById('tessavorHow').open = true; })()");
+    web::addStyle("'#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
+                  " #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }'");
+    devtools::evaluate("document.getElementById('tessavorHow').open = true");
     return devtools::waitFor("document.getElementById('tessavorPass4').width === "
                              "document.getElementById('tessavor').width",
                              30);

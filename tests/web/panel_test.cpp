@@ -102,10 +102,8 @@ bool stepTo(int line)
 // on success, otherwise the step that failed.
 std::string openPanel()
 {
-    devtools::evaluate("(() => { const s = document.createElement('style');"
-                       " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
-                       " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
-                       " document.head.appendChild(s); })()");
+    web::addStyle("'#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
+                  " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' + document.getElementById('tessavor').getBoundingClientRect().width + 'px; }'");
     if (!web::click("#tessavorHow summary") || !devtools::waitFor("document.getElementById('tessavorHow').open", 120))
         return "cannot open the panel";
     if (!web::waitFrames(2))
