@@ -2,7 +2,8 @@
 // many-line dump for a refused request and exit; here each ends the program
 // with one line naming what happened. Nothing can go on without the window
 // or the server, and exit handlers would only talk to the dead connection
-// again, so the process ends at once.
+// again, so the process ends at once. And whether the server has GLX at
+// all, for the line of a pixel format that could not be had.
 #include <X11/Xlib.h>
 
 #include "sdl_backend.h"

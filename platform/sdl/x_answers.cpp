@@ -8,7 +8,6 @@
 // program's connection.
 #include "sdl_backend.h"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
