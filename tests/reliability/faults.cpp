@@ -129,8 +129,8 @@ const char* const withoutMesaGlx = "unshare --map-root-user --mount sh -c "
 
 TEST_P(FaultAtStart, EndsWithOneLineAndANonZeroCode)
 {
-    if (GetParam().shell && process::run({"unshare", "--map-root-user", "--mount", "true"}) != 0)
-        GTEST_SKIP() << "left out: no mount namespace of its own can be had here";
+    if (GetParam().shell && process::run({"sh", "-c", GetParam().shell, "true"}) != 0)
+        GTEST_SKIP() << "left out: it cannot be brought about here (" << GetParam().shell << ")";
     if (GetParam().server) {
         ASSERT_NO_FATAL_FAILURE(startServer(GetParam().glx));
     }
