@@ -43,6 +43,10 @@ if(WIN32)
 endif()
 
 include(GNUInstallDirs)
+# The folders an install makes are those of any system folder, whatever
+# the umask of who installs or packages (lintian's non-standard-dir-perm).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 install(TARGETS tessavor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${packaging}/tessavor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging}/tessavor.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -1,13 +1,7 @@
 // Which window system the program opens, and why it could not.
 #include "sdl_backend.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 static std::string variable(const char* name)
@@ -62,35 +56,6 @@ bool chooseVideoDriver()
     }
 #endif
     return runtimeFolderFound();
-}
-
-// Whether anything listens at an X display name, [host]:N[.screen]: on this
-// machine its socket, abstract or in /tmp/.X11-unix, as Xlib tries them.
-// Another host's is not tried, and counts as answering.
-bool xServerAnswers(const std::string& name)
-{
-    const size_t colon = name.rfind(':');
-    if (colon == std::string::npos)
-        return false;
-    const std::string host = name.substr(0, colon);
-    if (!host.empty() && host != "unix")
-        return true;
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(std::atoi(name.c_str() + colon + 1));
-    for (bool abstract : {true, false}) {
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        const size_t offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
-        std::memcpy(address.sun_path + offset, path.c_str(), path.size());
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return false;
-        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size());
-        const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
-        close(fd);
-        if (answered)
-            return true;
-    }
-    return false;
 }
 
 // The display the chosen driver reads from the environment, for the line

@@ -35,6 +35,12 @@ static void requestFormat(const PIXELFORMATDESCRIPTOR& pfd)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
+static bool onWayland()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 // No usable OpenGL is one line, whatever the cause: the library SDL opens
 // for the window system missing, or no driver behind it (none installed,
 // none that loads, no memory for one, the server refusing the indirect
@@ -42,12 +48,26 @@ static void requestFormat(const PIXELFORMATDESCRIPTOR& pfd)
 // Mesa's drivers on Debian.
 static bool noUsableOpenGL(const char* what, const std::string& why)
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool egl = driver && std::strcmp(driver, "wayland") == 0;
+    const bool egl = onWayland();
     reportError("SetPixelFormat: no usable OpenGL: %s %s (%s); install Debian's %s", egl ? "libEGL.so.1" : "libGL.so.1",
                 what, why.c_str(),
                 egl ? "libegl1, libegl-mesa0 and libgl1-mesa-dri" : "libgl1, libglx-mesa0 and libgl1-mesa-dri");
     return false;
+}
+
+// Whether the display has an OpenGL window of any format at all. With the
+// loader there but no vendor library behind it (Mesa's libGLX_mesa.so.0 or
+// libEGL_mesa.so.0, which the package only recommends) no format is found,
+// and the fault is the missing driver, not the format asked for.
+static bool anyFormatFound()
+{
+    SDL_GL_ResetAttributes();
+    for (SDL_GLattr least : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_DEPTH_SIZE})
+        SDL_GL_SetAttribute(least, 0);
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (probe)
+        SDL_DestroyWindow(probe);
+    return probe != nullptr;
 }
 
 // Mesa says why it failed in lines of its own (some whatever LIBGL_DEBUG
@@ -89,14 +109,29 @@ bool backendSetPixelFormat(HWND window, const PIXELFORMATDESCRIPTOR& pfd, Backen
     if (loaded && sdlWindow(window))
         SDL_DestroyWindow(sdlWindow(window));
     const bool made = loaded && makeSdlWindow(window, SDL_WINDOW_OPENGL);
+    const std::string why = made ? "" : SDL_GetError();
+    const bool driverFound = made || !loaded || anyFormatFound();
     SDL_GLContext check = made ? SDL_GL_CreateContext(window->native->sdl) : nullptr;
     const std::string refused = formatErrorsSeen();
     showLibraryLines(hidden);
+    // SDL's loader on X checks the server for GLX first, and fails as if the
+    // library were missing; no package on this machine can help then.
+    if (!loaded && !onWayland() && !serverHasGlx()) {
+        const char* display = std::getenv("DISPLAY");
+        reportError("SetPixelFormat: no usable OpenGL: the X server %s has no GLX, the extension OpenGL draws through "
+                    "on X",
+                    display ? display : "");
+        return false;
+    }
     if (!loaded)
         return noUsableOpenGL("cannot be loaded", SDL_GetError());
+    if (!driverFound)
+        return noUsableOpenGL(onWayland() ? "finds no driver for this display, such as Mesa's libEGL_mesa.so.0"
+                                          : "finds no driver for this display, such as Mesa's libGLX_mesa.so.0",
+                              refused.empty() ? why : refused);
     if (!made) {
         reportError("SetPixelFormat: no OpenGL window with a %d-bit depth buffer and a %d-bit stencil buffer: %s",
-                    pfd.cDepthBits, pfd.cStencilBits, refused.empty() ? SDL_GetError() : refused.c_str());
+                    pfd.cDepthBits, pfd.cStencilBits, refused.empty() ? why.c_str() : refused.c_str());
         return false;
     }
     if (check == nullptr || !refused.empty()) {

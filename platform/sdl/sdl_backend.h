@@ -64,12 +64,16 @@ void drawOffscreen(HWND window, bool offscreen);
 // no display (display.cpp). Then why SDL could not open the one chosen.
 bool chooseVideoDriver();
 std::string displayFailure();
-// Whether an X server listens at that display name.
+// Whether an X server answers at that display name, within a second
+// (x_answers.cpp).
 bool xServerAnswers(const std::string& name);
 // On Wayland, where SDL's quit may come from a broken connection or a
 // protocol error: ends the program with one line when it did
 // (wayland_faults.cpp; wayland_absent.cpp where the build has no Wayland).
 void checkWaylandConnection();
+// Opens each of standard input, output and error that is closed on
+// /dev/null (standard_files.cpp), before anything else takes its number.
+void openMissingStandardFiles();
 // SIGHUP, SIGINT and SIGTERM end the program as closing every window does,
 // from the start of the window system on, and SIGPIPE never ends it
 // (signals.cpp): windowsCanClose once a window exists, and each pump posts
@@ -91,3 +95,5 @@ void takeButtonsFromX11();
 void translateWindowSystemEvent(const SDL_SysWMEvent& event);
 void watchFormatErrors();
 std::string formatErrorsSeen();
+// Whether the X server of DISPLAY offers GLX; true where it cannot be asked.
+bool serverHasGlx();

@@ -11,6 +11,7 @@ SdlBackend sdlBackend;
 
 bool backendStart()
 {
+    openMissingStandardFiles();
     takeEndingSignals();
     // A desktop demo stays under the compositor, and the click that focuses
     // the window is delivered too, as on Windows.

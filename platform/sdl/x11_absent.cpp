@@ -2,6 +2,7 @@
 #include "sdl_backend.h"
 
 void watchX11Connection() {}
+bool serverHasGlx() { return true; }
 void watchFormatErrors() {}
 std::string formatErrorsSeen() { return ""; }
 void takeButtonsFromX11() {}

@@ -13,7 +13,11 @@
 
 // X's numbers: 1 left, 2 middle, 3 right, 8 back, 9 forward (4 to 7 are the
 // wheel's). The state of an event has bits for the first five only, so the
-// extra buttons are counted from their own events.
+// extra buttons are counted from their own events. A button pressed in the
+// window has its release sent here wherever the pointer goes, until the
+// window is unmapped (minimising unmaps it too): then X stops, and the
+// count lets go of them, or the lost release would leave them held for
+// good; one still held through it is seen again at its next press.
 static const struct {
     unsigned x;
     MouseButton button;
@@ -59,6 +63,10 @@ void translateWindowSystemEvent(const SDL_SysWMEvent& event)
     if (event.msg == nullptr || event.msg->subsystem != SDL_SYSWM_X11)
         return;
     const XEvent& x = event.msg->msg.x11.event;
+    if (x.type == UnmapNotify) {
+        extraHeld = 0;
+        return;
+    }
     if (x.type == EnterNotify) {
         inputButtonsHeld(heldIn(x.xcrossing.state));
         return;

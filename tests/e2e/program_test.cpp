@@ -276,10 +276,11 @@ TEST_P(Tessavor, ResizingKeepsTheHorizontalExtent)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     // A 1 x 1 resize, as another client asks it, is held at the least size
-    // Win32 gives a frame, 136 x 39; no frame takes a share of it here.
+    // Win32 gives a frame, 136 x 39; no frame takes a share of it here. Each
+    // direction is held on its own.
     const struct {
         int width, height, keptWidth, keptHeight;
-    } sizes[] = {{1000, 500, 1000, 500}, {500, 800, 500, 800}, {1, 1, 136, 39}};
+    } sizes[] = {{1000, 500, 1000, 500}, {500, 800, 500, 800}, {1, 1, 136, 39}, {1, 300, 136, 300}, {300, 1, 300, 39}};
     for (const auto& size : sizes) {
         const std::string what = "asked for " + std::to_string(size.width) + "x" + std::to_string(size.height);
         ASSERT_TRUE(resize(client.window, size.width, size.height)) << what;
@@ -330,7 +331,10 @@ TEST_F(TessavorOnX, MinimisedAndRestoredUnderAWindowManagerItGoesOn)
 // cannot minimise a window, covered by another program's that takes the
 // focus), the button released elsewhere, the window back: the next press is
 // a press, as on Windows, and its drag turns or moves the scene; with either
-// button.
+// button. An extra button (X's 8 and 9) whose release was lost so must not
+// stay held, or every later drag would be ignored as one with it held; a
+// cover leaves X sending its release here, so its rows are those of a
+// window taken away.
 TEST_P(Tessavor, APressAfterAReleaseLostElsewhereStartsADrag)
 {
     ServerOptions withManager;
@@ -348,8 +352,13 @@ TEST_P(Tessavor, APressAfterAReleaseLostElsewhereStartsADrag)
                                                    {"covered", {}, {}}}
                                 : std::vector<Way>{{"covered", {}, {}}};
     Scene scene = initialScene();
+    int drags = 0;
     for (const auto& way : ways) {
-        for (const std::string button : {"1", "3"}) {
+        for (const std::string button : {"1", "3", "8", "9"}) {
+            const bool extra = button == "8" || button == "9";
+            if (extra && way.away.empty())
+                continue;
+            const std::string dragWith = button == "8" ? "1" : button == "9" ? "3" : button;
             const std::string what = std::string(way.how) + " with button " + button + " held";
             Look before, after;
             ASSERT_NO_FATAL_FAILURE(look(before, scene, (what + ", before").c_str()));
@@ -391,36 +400,24 @@ TEST_P(Tessavor, APressAfterAReleaseLostElsewhereStartsADrag)
             }
             sleepSeconds(0.3);
             ASSERT_NO_FATAL_FAILURE(look(before, scene, (what + ", back").c_str()));
-            if (button == "1") {
+            // Every other drag with each button goes back up, or back left, so
+            // that the scene stays in view however many rows there are.
+            const int back = drags++ % 4 >= 2 ? -1 : 1;
+            if (dragWith == "1") {
                 // 300 pixels left: 60 degrees back against the spin; 50 down: 10 degrees of tilt.
-                ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 300, 300, 350));
-                scene.view.angleX += 10;
+                ASSERT_NO_FATAL_FAILURE(drag({"1"}, 600, 325 - 25 * back, 300, 325 + 25 * back));
+                scene.view.angleX += 10 * back;
             } else {
                 // 60 pixels right and 40 down: the scene follows by 1.2 and 0.8.
-                ASSERT_NO_FATAL_FAILURE(drag({"3"}, 300, 250, 360, 290));
-                scene.view.sceneOffsetX += 1.2;
-                scene.view.sceneOffsetY -= 0.8;
+                ASSERT_NO_FATAL_FAILURE(drag({"3"}, 330 - 30 * back, 270 - 20 * back, 330 + 30 * back, 270 + 20 * back));
+                scene.view.sceneOffsetX += 1.2f * back;
+                scene.view.sceneOffsetY -= 0.8f * back;
             }
             ASSERT_NO_FATAL_FAILURE(look(after, scene, (what + ", the next drag").c_str()));
-            expectTurn(before, after, button == "1" ? -60 : 0, (what + ", the next drag").c_str());
+            expectTurn(before, after, dragWith == "1" ? -60 : 0, (what + ", the next drag").c_str());
         }
     }
     closeAndExpectCleanExit();
-}
-
-TEST(TessavorStart, WithNoOpenGLItSaysSoInOneLineAndFails)
-{
-    ServerOptions noGlx;
-    noGlx.glx = false;
-    ASSERT_EQ(xsession::startServer(noGlx), "");
-    Program p = process::launch(TESSAVOR_EXE);
-    const int code = waitExit(p, 20);
-    const std::string text = stderrText(p);
-    killProgram(p);
-    xsession::stopServer();
-    EXPECT_GT(code, 0) << "expected a non-zero exit code within 20 s (-1: still running)";
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "expected one line; " << lines(text);
-    EXPECT_NE(text.find("OpenGL"), std::string::npos) << "expected OpenGL named; " << lines(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Tessavor, ::testing::Values(Desktop::X11, Desktop::Wayland),

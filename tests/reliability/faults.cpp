@@ -57,10 +57,11 @@ protected:
         stop();
     }
 
-    void startServer()
+    void startServer(bool glx = true)
     {
         ServerOptions options;
         options.screen = "1024x768x24";
+        options.glx = glx;
         ASSERT_EQ(start(desktop, options), "") << "expected a private " << name(desktop) << " desktop";
     }
 
@@ -113,16 +114,28 @@ struct AtStart {
     std::vector<std::string> environment;  // NAME=VALUE, or NAME= to unset
     const char* named;                     // what the one line must name
     const char* alsoNamed = "";            // and this too
+    bool glx = true;                       // off: the server has no GLX
+    const char* shell = nullptr;           // run by sh in the program's place, "$0" the program
 };
 
 class FaultAtStart : public Fault, public ::testing::WithParamInterface<AtStart> {};
 
+// Mesa's GLX library unreadable, as on a machine where the package's
+// recommendations were not installed: /dev/null is mounted over it where
+// the program alone sees it.
+const char* const withoutMesaGlx = "unshare --map-root-user --mount sh -c "
+                                   "'mount --bind /dev/null \"$(readlink -f \"$1\")\" && exec \"$0\"' "
+                                   "\"$0\" " MESA_GLX_LIBRARY;
+
 TEST_P(FaultAtStart, EndsWithOneLineAndANonZeroCode)
 {
+    if (GetParam().shell && process::run({"sh", "-c", GetParam().shell, "true"}) != 0)
+        GTEST_SKIP() << "left out: it cannot be brought about here (" << GetParam().shell << ")";
     if (GetParam().server) {
-        ASSERT_NO_FATAL_FAILURE(startServer());
+        ASSERT_NO_FATAL_FAILURE(startServer(GetParam().glx));
     }
-    program = launch(TESSAVOR_EXE, GetParam().environment);
+    program = GetParam().shell ? launchCommand({"sh", "-c", GetParam().shell, TESSAVOR_EXE}, GetParam().environment)
+                               : launch(TESSAVOR_EXE, GetParam().environment);
     expectFailureNaming(GetParam().named);
     EXPECT_NE(stderrText(program).find(GetParam().alsoNamed), std::string::npos)
         << "expected the line to name \"" << GetParam().alsoNamed << "\"; " << lines(stderrText(program));
@@ -159,6 +172,12 @@ const AtStart atStart[] = {
      "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
     {"IndirectRenderingRefused", true, {"LIBGL_ALWAYS_INDIRECT=1"}, "libGL.so.1 gives no OpenGL context",
      "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri"},
+    // The loader there, but not Mesa's library behind it: no format at all,
+    // which is no fault of the format asked for.
+    {"NoMesaGlxLibrary", true, {}, "libGL.so.1 finds no driver for this display, such as Mesa's libGLX_mesa.so.0",
+     "install Debian's libgl1, libglx-mesa0 and libgl1-mesa-dri", true, withoutMesaGlx},
+    // No package can add GLX to a server that has none.
+    {"ServerWithoutGlx", true, {}, "no usable OpenGL: the X server :", "has no GLX", false},
 };
 INSTANTIATE_TEST_SUITE_P(, FaultAtStart, ::testing::ValuesIn(atStart),
                          [](const ::testing::TestParamInfo<AtStart>& i) { return std::string(i.param.name); });
@@ -246,6 +265,85 @@ TEST_P(FaultWhileAnimating, EndsTheProgramAsItShould)
 INSTANTIATE_TEST_SUITE_P(, FaultWhileAnimating, ::testing::ValuesIn(faultsOnEachDesktop()),
                          [](const ::testing::TestParamInfo<FaultOn>& i) {
                              return std::string(i.param.fault->name) + "On" + name(i.param.desktop);
+                         });
+
+// The X server ended as a session's end ends it, or reset by SIGHUP, while
+// the program animates: its connection goes as it does when another client
+// kills the window, and the server may still take a new connection while it
+// shuts down, or answer one once it has reset. Ten runs each, since which
+// comes first is a race.
+struct EndingSignal {
+    const char* name;
+    int signal;
+};
+const EndingSignal endingSignals[] = {{"Sigterm", SIGTERM}, {"Sigint", SIGINT}, {"Sighup", SIGHUP}};
+
+class ServerEnded : public Fault, public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(ServerEnded, IsNamedAsALostConnectionEveryTime)
+{
+    for (int run = 1; run <= 10 && !HasFailure(); run++) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ASSERT_NO_FATAL_FAILURE(startAnimating());
+        xsession::signalServer(GetParam().signal);
+        expectFailureNaming("lost the connection to the X server");
+        killProgram(program);
+        stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ServerEnded, ::testing::ValuesIn(endingSignals),
+                         [](const ::testing::TestParamInfo<EndingSignal>& i) { return std::string(i.param.name); });
+
+// Started without standard input, output or error, as `tessavor 2>&-` does:
+// the program runs as with them, and a close ends it with code 0. (With
+// descriptor 2 free, the display's connection would take its number.)
+struct ClosedFiles {
+    const char* name;
+    const char* redirections;  // the shell's, ahead of the program
+};
+const ClosedFiles closedFiles[] = {
+    {"Stdin", "<&-"}, {"Stdout", ">&-"}, {"Stderr", "2>&-"}, {"AllThree", "<&- >&- 2>&-"}};
+
+struct ClosedOn {
+    Desktop desktop;
+    const ClosedFiles* closed;
+};
+
+std::vector<ClosedOn> closedOnEachDesktop()
+{
+    std::vector<ClosedOn> all;
+    for (Desktop d : {Desktop::X11, Desktop::Wayland})
+        for (const ClosedFiles& c : closedFiles)
+            all.push_back({d, &c});
+    return all;
+}
+
+class StandardFileClosed : public Fault, public ::testing::WithParamInterface<ClosedOn> {
+protected:
+    void SetUp() override
+    {
+        desktop = GetParam().desktop;
+        const std::string why = unavailable(desktop);
+        if (!why.empty())
+            GTEST_SKIP() << name(desktop) << " left out: " << why;
+    }
+};
+
+TEST_P(StandardFileClosed, TheProgramRunsAndClosesCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    program = launchCommand({"sh", "-c", std::string("exec \"$0\" ") + GetParam().closed->redirections, TESSAVOR_EXE});
+    window = session::windowOf(program, exitTimeout);
+    ASSERT_NE(window, 0ul) << "expected the program's window; it ended with " << describeEnd(program);
+    ASSERT_TRUE(animating(window)) << "expected the picture to change while the timer runs";
+    ASSERT_TRUE(requestClose(window)) << "expected the close request to be sent";
+    expectCleanEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(, StandardFileClosed, ::testing::ValuesIn(closedOnEachDesktop()),
+                         [](const ::testing::TestParamInfo<ClosedOn>& i) {
+                             return std::string(i.param.closed->name) + "On" + name(i.param.desktop);
                          });
 
 }  // namespace

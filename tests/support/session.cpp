@@ -63,9 +63,14 @@ Desktop current() { return desktop; }
 
 Program launch(const std::string& exe, const std::vector<std::string>& environment)
 {
+    return launchCommand({exe}, environment);
+}
+
+Program launchCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+{
     std::vector<std::string> all = on().environment();
     all.insert(all.end(), environment.begin(), environment.end());
-    return process::launch(exe, all);
+    return process::launchCommand(argv, all);
 }
 
 unsigned long windowOf(Program& p, double seconds) { return on().windowOf(p, seconds); }

@@ -32,6 +32,8 @@ Desktop current();
 
 // The program with the desktop's environment, and `environment` besides.
 Program launch(const std::string& exe, const std::vector<std::string>& environment = {});
+// The same for a command with arguments, the first looked up in PATH.
+Program launchCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
 unsigned long windowOf(Program& p, double seconds);
 Geometry geometry(unsigned long window);
 std::string title(unsigned long window);

@@ -131,13 +131,19 @@ void stopServer()
     stopProcess(xvfb);
 }
 
-void killServer()
+void signalServer(int signal)
 {
     if (connection)
         XCloseDisplay(connection);
     connection = nullptr;
+    if (xvfb > 0)
+        kill(xvfb, signal);
+}
+
+void killServer()
+{
+    signalServer(SIGKILL);
     if (xvfb > 0) {
-        kill(xvfb, SIGKILL);
         waitpid(xvfb, nullptr, 0);
         xvfb = -1;
     }

@@ -34,6 +34,10 @@ void stopServer();
 // The server dies under its clients, as when it crashes; the test's own
 // connection goes first.
 void killServer();
+// The server is sent the signal as a session's end sends it (SIGTERM, SIGINT;
+// SIGHUP, on which it resets and lives on); the test's own connection goes
+// first.
+void signalServer(int signal);
 // The test's connection to its server, for requests of its own.
 _XDisplay* display();
 

@@ -144,20 +144,30 @@ protected:
 };
 
 // A timer due many periods ago gives one message; the next is due on the
-// timer's own grid, not a period after the late one was handed out.
+// timer's own grid, not a period after the late one was handed out. A
+// period asked for below USER_TIMER_MINIMUM (10 ms), 0 among them, is that
+// minimum.
 TEST_F(Win32Core, MissedPeriodsFoldIntoOneTickAndTheGridHolds)
 {
-    const std::uint64_t start = standIn::now;
-    SetTimer(window, 1, 25, nullptr);
-    standIn::now = start + 25 * 10 + 7;  // ten periods and 7 ms late
-    MSG msg = next();
-    EXPECT_EQ(msg.message, UINT(WM_TIMER)) << "expected the late tick";
-    msg = next();
-    EXPECT_EQ(msg.message, UINT(WM_TIMER)) << "expected the next tick after a sleep";
-    ASSERT_EQ(standIn::waits.size(), 1u) << "expected one sleep between the folded tick and the next";
-    EXPECT_EQ(standIn::waits[0], 25 - 7) << "expected to sleep until the grid point start + 11 x 25";
-    EXPECT_EQ(standIn::now, start + 25 * 11);
-    KillTimer(window, 1);
+    const struct {
+        UINT asked;
+        std::uint64_t period;
+    } timers[] = {{25, 25}, {10, 10}, {9, 10}, {0, 10}};
+    for (const auto& t : timers) {
+        SCOPED_TRACE("SetTimer with " + std::to_string(t.asked) + " ms");
+        standIn::waits.clear();
+        const std::uint64_t start = standIn::now;
+        SetTimer(window, 1, t.asked, nullptr);
+        standIn::now = start + t.period * 10 + 7;  // ten periods and 7 ms late
+        MSG msg = next();
+        EXPECT_EQ(msg.message, UINT(WM_TIMER)) << "expected the late tick";
+        msg = next();
+        EXPECT_EQ(msg.message, UINT(WM_TIMER)) << "expected the next tick after a sleep";
+        ASSERT_EQ(standIn::waits.size(), 1u) << "expected one sleep between the folded tick and the next";
+        EXPECT_EQ(standIn::waits[0], int(t.period) - 7) << "expected to sleep until the grid point start + 11 periods";
+        EXPECT_EQ(standIn::now, start + t.period * 11);
+        KillTimer(window, 1);
+    }
 }
 
 // What arrives while nobody retrieves, in this order; a timer is never

@@ -175,6 +175,12 @@ picture::Shot figure(const std::string& id)
     return devtools::pngPicture(devtools::base64(text.substr(text.find(',') + 1)));
 }
 
+void addStyle(const std::string& css)
+{
+    devtools::evaluate("(() => { const s = new CSSStyleSheet(); s.replaceSync(" + css +
+                       "); document.adoptedStyleSheets = [...document.adoptedStyleSheets, s]; })()");
+}
+
 std::vector<std::string> inspectorLines()
 {
     const devtools::Json r = devtools::evaluate(

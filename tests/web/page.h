@@ -77,4 +77,9 @@ picture::Shot figure(const std::string& id);
 // The lines of the frame the panel's inspector holds, as it lists them.
 std::vector<std::string> inspectorLines();
 
+// A style sheet of the test's own, whose text is the value of the
+// JavaScript expression `css`. It is made through the CSSOM: the page's
+// policy would refuse a <style> element it has no hash for.
+void addStyle(const std::string& css);
+
 }  // namespace web

@@ -447,6 +447,48 @@ TEST_F(Page, SaysWhatItIs)
     EXPECT_LE(gzipped.get<long>(), 45000) << "bytes loaded, gzipped";
 }
 
+// The page's own policy, which holds wherever it is published: nothing by
+// default, its own script and the inline one by its hash, WebAssembly
+// compiled, its inline styles by their hashes, pictures from data and blob
+// URLs, fetches from its own origin. Under it the page draws, and the
+// panel's pictures, switches and inspector work, with nothing refused: a
+// refusal is a securitypolicyviolation event, counted from before the
+// page's first line, and a console error, which the fixture reports.
+class PageUnderItsPolicy : public Page {
+protected:
+    void SetUp() override
+    {
+        web::Visit visit;
+        visit.first = "window.__refused = []; document.addEventListener('securitypolicyviolation',"
+                      " e => __refused.push(e.effectiveDirective + ' ' + e.blockedURI + ' ' + e.sample), true);";
+        ASSERT_EQ(web::open(visit), "") << "expected the page open in Chromium";
+        ASSERT_TRUE(devtools::waitForFrames(1, 120)) << "expected a first frame within 120 s";
+        client = web::canvas();
+    }
+};
+
+TEST_F(PageUnderItsPolicy, DrawsAndRunsThePanelWithNothingRefused)
+{
+    const devtools::Json policy =
+        devtools::evaluate("document.querySelector('meta[http-equiv=Content-Security-Policy]').content");
+    ASSERT_TRUE(policy.is_string()) << "expected the page's policy in a meta tag";
+    for (const char* directive : {"default-src 'none'", "script-src 'self' 'wasm-unsafe-eval' 'sha256-",
+                                  "style-src 'sha256-", "img-src data: blob:", "connect-src 'self'"})
+        EXPECT_NE(policy.get<std::string>().find(directive), std::string::npos)
+            << "expected \"" << directive << "\" in the policy: " << policy.get<std::string>();
+    Look drawn;
+    ASSERT_NO_FATAL_FAILURE(look(drawn, initialScene(), "under the page's policy"));
+
+    ASSERT_TRUE(web::click("#tessavorHow summary")) << "expected the panel to open";
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHow').open", 120));
+    ASSERT_TRUE(web::click("#tessavorSteps input")) << "expected a switch of the panel";
+    ASSERT_EQ(web::freezeAFrame(), "") << "expected a frame frozen in the panel";
+    EXPECT_GT(web::inspectorLines().size(), 20u) << "expected the frozen frame's calls listed";
+    EXPECT_EQ(devtools::evaluate("document.querySelector('#tessavorSteps input').checked"), true);
+    ASSERT_TRUE(web::waitFrames(4));
+    EXPECT_EQ(devtools::evaluate("__refused"), devtools::Json::array()) << "expected nothing refused by the policy";
+}
+
 // A phone's viewport, 390 x 844 CSS pixels at 3 device pixels each: the
 // canvas fits its width at 4 : 3, the grip is a finger's target beside it,
 // and the canvas follows the phone turned on its side until the visitor

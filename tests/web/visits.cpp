@@ -124,11 +124,9 @@ Failures::Failures()
 
 std::string openPanelAtCanvasSize()
 {
-    devtools::evaluate("(() => { const s = document.createElement('style');"
-                       " s.textContent = '#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto !important; }"
-                       " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' +"
-                       " document.getElementById('tessavor').getBoundingClientRect().width + 'px; }';"
-                       " document.head.appendChild(s); })()");
+    addStyle("'#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
+             " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' +"
+             " document.getElementById('tessavor').getBoundingClientRect().width + 'px; }'");
     const char* open = "document.getElementById('tessavorHow').open";
     if (devtools::evaluate(open) != true &&
         (!click("#tessavorHow summary") || !devtools::waitFor(open, 120)))

@@ -220,8 +220,7 @@ TEST_F(PageWithout, EachStepLeftOutShowsItsFaultWhereTheModelSaysAndNotOnceItIsB
 {
     ASSERT_TRUE(panelOpen());
     // The canvas's frame is judged, not the line that lies over it.
-    devtools::evaluate("(() => { const s = document.createElement('style');"
-                       " s.textContent = '#tessavorWithoutLine { visibility: hidden; }'; document.head.appendChild(s); })()");
+    web::addStyle("'#tessavorWithoutLine { visibility: hidden; }'");
     std::vector<std::string> ids = without::tableIds(TESSAVOR_SOURCE_DIR);
     // The cube is sunk under the floor for the last.
     std::stable_partition(ids.begin(), ids.end(),
