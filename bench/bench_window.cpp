@@ -1,6 +1,6 @@
 #include "bench_window.h"
 
-#define SDL_MAIN_HANDLED  // benchmark_main brings main
+#define SDL_MAIN_HANDLED  // bench_main.cpp brings main
 #include <SDL.h>
 
 #include "gl_window.h"

@@ -1,11 +1,11 @@
 // What a frame costs: renderFrame with its swap, beside the cheapest frame a
 // window of that size can have (clear colour, depth and stencil, swap). The
 // two are timed in turn in the same loop, so both see the same machine.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <time.h>
 
-#define SDL_MAIN_HANDLED  // benchmark_main brings main
+#define SDL_MAIN_HANDLED  // bench_main.cpp brings main
 #include <SDL.h>
 
 #include "bench_window.h"
@@ -37,7 +37,7 @@ static void frameCost(benchmark::State& state)
     const int width = int(state.range(0)), height = int(state.range(1));
     const double pace = double(state.range(2)) * 1e-3;
     if (openGlWindow(width, height) == NULL) {
-        state.SkipWithError("no shown GL window of that client size");
+        benchmarkFailed(state, __func__, "no shown GL window of that client size");
         return;
     }
     for (int i = 0; i < 20; i++) {

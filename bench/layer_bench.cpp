@@ -1,10 +1,13 @@
 // What our Win32 layer adds to a message: GetMessageA and DispatchMessageA
 // into a window procedure that does nothing, so no frame is drawn. The
 // message is made ready before the clock starts; the round trip is timed.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
-#define SDL_MAIN_HANDLED  // benchmark_main brings main
+#define SDL_MAIN_HANDLED  // bench_main.cpp brings main
 #include <SDL.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 
@@ -26,7 +29,7 @@ static void timerTick(benchmark::State& state)
 {
     HWND window = openPlainWindow();
     if (window == NULL) {
-        state.SkipWithError("no window");
+        benchmarkFailed(state, __func__, "no window");
         return;
     }
     SetTimer(window, 1, 10, NULL);
@@ -35,13 +38,30 @@ static void timerTick(benchmark::State& state)
         MSG msg;
         state.SetIterationTime(roundTrip(&msg));
         if (msg.message != WM_TIMER) {
-            state.SkipWithError("expected WM_TIMER");
+            benchmarkFailed(state, __func__, "expected WM_TIMER");
             break;
         }
     }
     KillTimer(window, 1);
 }
 BENCHMARK(timerTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// The left button pressed or released over a point of the window, through
+// the X server: on X11 the layer takes buttons from X's own events, never
+// from SDL's. False when there is no X server to ask.
+static bool leftButtonOverWindow(HWND window, bool down)
+{
+    Display* x = XOpenDisplay(nullptr);
+    if (x == nullptr)
+        return false;
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(SDL_GetWindowFromID(sdlWindowId(window)), &left, &top);
+    XTestFakeMotionEvent(x, -1, left + 100, top + 100, CurrentTime);
+    XTestFakeButtonEvent(x, Button1, down, CurrentTime);
+    XCloseDisplay(x);
+    drainMessages(window);
+    return true;
+}
 
 // 1,000 left-button pointer moves in SDL's queue: one GetMessageA translates
 // them all and hands out the one coalesced move with the newest position.
@@ -51,20 +71,15 @@ static void pointerBurst(benchmark::State& state)
     HWND window = openPlainWindow();
     const Uint32 id = window ? sdlWindowId(window) : 0;
     if (id == 0) {
-        state.SkipWithError("no window");
+        benchmarkFailed(state, __func__, "no window");
         return;
     }
     // The left button goes down first, as in a drag: the moves' key state
     // comes from the button events, not from what each move says.
-    SDL_Event press = {};
-    press.type = SDL_MOUSEBUTTONDOWN;
-    press.button.windowID = id;
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.state = SDL_PRESSED;
-    press.button.x = 100;
-    press.button.y = 100;
-    SDL_PushEvent(&press);
-    drainMessages(window);
+    if (!leftButtonOverWindow(window, true)) {
+        benchmarkFailed(state, __func__, "no X server for the button");
+        return;
+    }
     int lastX = 0;
     double total = 0;
     for (auto _ : state) {
@@ -83,11 +98,12 @@ static void pointerBurst(benchmark::State& state)
         state.SetIterationTime(took);
         total += took;
         if (msg.message != WM_MOUSEMOVE || LOWORD(msg.lParam) != lastX || msg.wParam != MK_LBUTTON) {
-            state.SkipWithError("expected one coalesced WM_MOUSEMOVE with the newest position");
+            benchmarkFailed(state, __func__, "expected one coalesced WM_MOUSEMOVE with the newest position");
             break;
         }
     }
     state.counters["ns_per_move"] = total / double(state.iterations()) / burst * 1e9;
+    leftButtonOverWindow(window, false);
 }
 BENCHMARK(pointerBurst)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -98,7 +114,7 @@ static void paint(benchmark::State& state)
     HWND window = openPlainWindow();
     const Uint32 id = window ? sdlWindowId(window) : 0;
     if (id == 0) {
-        state.SkipWithError("no window");
+        benchmarkFailed(state, __func__, "no window");
         return;
     }
     for (auto _ : state) {
@@ -110,7 +126,7 @@ static void paint(benchmark::State& state)
         MSG msg;
         state.SetIterationTime(roundTrip(&msg));
         if (msg.message != WM_PAINT) {
-            state.SkipWithError("expected WM_PAINT");
+            benchmarkFailed(state, __func__, "expected WM_PAINT");
             break;
         }
     }

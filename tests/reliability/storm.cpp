@@ -513,8 +513,8 @@ int main(int argc, char** argv)
     }
     storm.display = xsession::display();
 
-    char reportPath[] = "/tmp/tessavor-storm-XXXXXX";
-    const int fd = mkstemp(reportPath);
+    std::string reportPath = process::temporaryName("tessavor-storm-XXXXXX");
+    const int fd = mkstemp(reportPath.data());
     if (fd < 0 || ftruncate(fd, sizeof(GlCheckReport)) != 0) {
         xsession::stopServer();
         return 2;
@@ -526,7 +526,7 @@ int main(int argc, char** argv)
     const Clock::time_point start = Clock::now();
     storm.spin.launched = start;
     storm.program = process::launch(argv[1], {std::string("LD_PRELOAD=") + argv[2],
-                                               std::string("GL_CHECK_REPORT=") + reportPath});
+                                               "GL_CHECK_REPORT=" + reportPath});
     storm.window = xsession::windowOf(storm.program, 20);
     Counts& counts = storm.counts;
     if (storm.window == 0) {
@@ -596,7 +596,7 @@ int main(int argc, char** argv)
 
     process::killProgram(storm.program);
     xsession::stopServer();
-    unlink(reportPath);
+    unlink(reportPath.c_str());
     std::printf("storm: seed %lu: %s\n", seed, storm.failures == 0 ? "passed" : "FAILED");
     return storm.failures == 0 ? 0 : 1;
 }

@@ -135,7 +135,7 @@ bool readMessage(Json* message, double seconds)
     }
 }
 
-pid_t spawnBrowser(const std::vector<std::string>& argv, int readEnd, int writeEnd, const std::string& stderrPath)
+pid_t spawnBrowser(const std::vector<std::string>& argv, int readEnd, int writeEnd, const std::string& profile)
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -144,7 +144,10 @@ pid_t spawnBrowser(const std::vector<std::string>& argv, int readEnd, int writeE
     // with the test, were the test to die first.
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    process::detachStandardFiles(stderrPath.c_str());
+    process::detachStandardFiles((profile + "/stderr").c_str());
+    // The folders it makes for itself (org.chromium.Chromium.*) go with the
+    // profile.
+    setenv("TMPDIR", profile.c_str(), 1);
     // The protocol's fixed descriptors; moved out of the way first so that
     // neither dup2 overwrites the other end.
     const int r = fcntl(readEnd, F_DUPFD, 10), w = fcntl(writeEnd, F_DUPFD, 10);
@@ -214,12 +217,14 @@ std::string startBrowser(const BrowserOptions& o)
     const std::string exe = o.executable.empty() ? findBrowser() : o.executable;
     if (exe.empty())
         return "no chromium-headless-shell or chromium on PATH";
-    char profile[] = "/tmp/tessavor-chromium-XXXXXX";
-    if (!mkdtemp(profile))
+    // One browser at a time: a test that opens the page again gets a fresh
+    // browser, and the last one goes with its pipes and profile.
+    stopBrowser();
+    std::string profile = process::temporaryName("tessavor-chromium-XXXXXX");
+    if (!mkdtemp(profile.data()))
         return "cannot make a profile folder";
-    browser = Browser{};
     browser.profile = profile;
-    browser.stderrPath = browser.profile + ".stderr";
+    browser.stderrPath = browser.profile + "/stderr";
 
     std::vector<std::string> argv = {exe, "--headless", "--remote-debugging-pipe", "--user-data-dir=" + browser.profile,
                                      "--window-size=" + std::to_string(o.width) + "," + std::to_string(o.height),
@@ -239,7 +244,7 @@ std::string startBrowser(const BrowserOptions& o)
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
         return "cannot make the protocol's pipes";
-    browser.pid = spawnBrowser(argv, in[0], out[1], browser.stderrPath);
+    browser.pid = spawnBrowser(argv, in[0], out[1], browser.profile);
     close(in[0]);
     close(out[1]);
     browser.toBrowser = in[1];
@@ -253,8 +258,9 @@ std::string startBrowser(const BrowserOptions& o)
     while (page.is_null() && secondsSince(start) < 120) {
         const Json targets = call("Target.getTargets", Json::object(), &error, true);
         if (!error.empty()) {
+            const std::string lastWords = tail(browser.stderrPath);
             stopBrowser();
-            return "the browser does not answer on its pipe (" + error + "); its last words: " + tail(browser.stderrPath);
+            return "the browser does not answer on its pipe (" + error + "); its last words: " + lastWords;
         }
         for (const Json& t : targets.value("targetInfos", Json::array()))
             if (t.value("type", std::string()) == "page")
@@ -311,10 +317,8 @@ void stopBrowser()
     if (browser.fromBrowser >= 0)
         close(browser.fromBrowser);
     std::error_code ignored;
-    if (!browser.profile.empty()) {
+    if (!browser.profile.empty())
         std::filesystem::remove_all(browser.profile, ignored);
-        std::filesystem::remove(browser.stderrPath, ignored);
-    }
     browser = Browser{};
 }
 

@@ -25,6 +25,12 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+std::string temporaryName(const std::string& stem)
+{
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/" + stem;
+}
+
 void detachStandardFiles(const char* stderrPath)
 {
     sigset_t none;
@@ -125,12 +131,12 @@ Program launch(const std::string& exe, const std::vector<std::string>& environme
 Program launchCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
 {
     Program p;
-    char path[] = "/tmp/tessavor-stderr-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = temporaryName("tessavor-stderr-XXXXXX");
+    const int fd = mkstemp(path.data());
     if (fd >= 0)
         close(fd);
     p.stderrPath = path;
-    p.pid = spawn(argv, path, -1, environment);
+    p.pid = spawn(argv, path.c_str(), -1, environment);
     if (p.pid < 0)
         p.status = W_EXITCODE(127, 0);  // as if it could not be run
     return p;

@@ -16,6 +16,11 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point t);
 void sleepSeconds(double seconds);
 
+// A name for a temporary file or folder: STEM in $TMPDIR, else in /tmp, for
+// mkstemp or mkdtemp to fill in. scripts/test points TMPDIR at a folder of
+// the run's own, so that whatever a test leaves goes with the run.
+std::string temporaryName(const std::string& stem);
+
 // For a child just forked: every signal unblocked, standard input and
 // output on /dev/null, standard error into `stderrPath`.
 void detachStandardFiles(const char* stderrPath);

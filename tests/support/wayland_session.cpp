@@ -225,8 +225,8 @@ std::string startCompositor()
     // A write to the input client or to sway once either has gone fails
     // instead of ending the test.
     signal(SIGPIPE, SIG_IGN);
-    char folder[] = "/tmp/tessavor-wayland-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    std::string folder = process::temporaryName("tessavor-wayland-XXXXXX");
+    if (mkdtemp(folder.data()) == nullptr)
         return "no runtime folder";
     runtimeDir = folder;
     socketName.clear();
@@ -247,7 +247,7 @@ std::string startCompositor()
     chmod((runtimeDir + "/config").c_str(), 0644);
     const bool asRoot = geteuid() == 0;
     const uid_t nobody = 65534;
-    if (asRoot && chown(folder, nobody, nobody) != 0)
+    if (asRoot && chown(folder.c_str(), nobody, nobody) != 0)
         return "cannot give the runtime folder to nobody";
     sway = fork();
     if (sway == 0) {

@@ -1,5 +1,7 @@
 #include "page.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace web {
@@ -113,6 +115,34 @@ bool touch(const std::string& type, const std::vector<devtools::Finger>& fingers
     return devtools::touch(type, at);
 }
 
+namespace {
+
+// The grip brought into view (`block` as scrollIntoView takes it) and held
+// still there: the point just inside its upper right corner in the visible
+// part, the visible part's size, and the canvas's size; null when it never
+// holds still in view.
+devtools::Json grabGrip(const std::string& block)
+{
+    devtools::evaluate("window.__grabAt = null");
+    const bool held = devtools::waitFor(
+        "(() => { const g = document.getElementById('grip'); g.scrollIntoView({block: '" + block + "', inline: '" + block + "'});"
+        " const r = g.getBoundingClientRect(), x = r.right - 4, y = r.top + 4, v = visualViewport;"
+        " const c = document.querySelector('canvas').getBoundingClientRect();"
+        " const at = [scrollX, scrollY, v.offsetLeft, v.offsetTop].join();"
+        " window.__still = window.__grabAt === at ? window.__still + 1 : 0; window.__grabAt = at;"
+        " window.__grab = [x - v.offsetLeft, y - v.offsetTop, v.width, v.height, c.width, c.height];"
+        " return __still >= 3 && document.elementFromPoint(x, y) === g &&"
+        "   __grab[0] >= 0 && __grab[1] >= 0 && __grab[0] < v.width && __grab[1] < v.height; })()",
+        120);
+    if (!held) {
+        std::fprintf(stderr, "resize: the grip never held still in view: %s\n", devtools::evaluate("__grab").dump().c_str());
+        return nullptr;
+    }
+    return devtools::evaluate("__grab");
+}
+
+}  // namespace
+
 bool resize(int width, int height)
 {
     // The page's grip lies under the canvas's lower right corner. It is
@@ -122,36 +152,38 @@ bool resize(int width, int height)
     // there and the page has stopped scrolling (keys given to a control may
     // have set it scrolling smoothly). Fingers may have pinched the page
     // larger: input's points are then the visible part's, moved by its
-    // offset but not scaled.
-    devtools::evaluate("window.__grabAt = null");
-    if (!devtools::waitFor("(() => { const g = document.getElementById('grip'); g.scrollIntoView({block: 'nearest', inline: 'nearest'});"
-                           " const r = g.getBoundingClientRect(), x = r.right - 4, y = r.top + 4, v = visualViewport;"
-                           " const c = document.querySelector('canvas').getBoundingClientRect();"
-                           " const at = [scrollX, scrollY, v.offsetLeft, v.offsetTop].join();"
-                           " window.__still = window.__grabAt === at ? window.__still + 1 : 0; window.__grabAt = at;"
-                           " window.__grab = [x - v.offsetLeft, y - v.offsetTop, c.width, c.height];"
-                           " return __still >= 3 && document.elementFromPoint(x, y) === g &&"
-                           "   __grab[0] >= 0 && __grab[1] >= 0 && __grab[0] < v.width && __grab[1] < v.height; })()",
-                           120))
-        return false;
-    const devtools::Json grip = devtools::evaluate("__grab");
-    if (!grip.is_array())
-        return false;
-    const double x = grip[0].get<double>(), y = grip[1].get<double>();
-    const double toX = x + width - grip[2].get<double>(), toY = y + height - grip[3].get<double>();
-    if (!devtools::mouse("mouseMoved", x, y, devtools::none, 0) ||
-        !devtools::mouse("mousePressed", x, y, devtools::left, devtools::left) ||
-        !devtools::mouse("mouseMoved", (x + toX) / 2, (y + toY) / 2, devtools::none, devtools::left) ||
-        !devtools::mouse("mouseMoved", toX, toY, devtools::none, devtools::left) ||
-        !devtools::mouse("mouseReleased", toX, toY, devtools::left, 0))
-        return false;
+    // offset but not scaled. A point past the visible part may not reach
+    // the page as it was aimed, and the page may scroll as the canvas
+    // shrinks under a drag, so that one drag falls short: as a visitor does,
+    // the grip is dragged as far as the visible part allows, brought into
+    // its middle, and dragged again by what is left, until the canvas has
+    // the size.
+    for (int piece = 0;; piece++) {
+        const devtools::Json grip = grabGrip(piece == 0 ? "nearest" : "center");
+        if (!grip.is_array() || piece == 20)
+            return false;
+        const double x = grip[0].get<double>(), y = grip[1].get<double>();
+        const double wantX = x + width - grip[4].get<double>(), wantY = y + height - grip[5].get<double>();
+        if (wantX == x && wantY == y && piece > 0)
+            break;
+        const double toX = std::clamp(wantX, 0.0, grip[2].get<double>() - 1);
+        const double toY = std::clamp(wantY, 0.0, grip[3].get<double>() - 1);
+        if (!devtools::mouse("mouseMoved", x, y, devtools::none, 0) ||
+            !devtools::mouse("mousePressed", x, y, devtools::left, devtools::left) ||
+            !devtools::mouse("mouseMoved", (x + toX) / 2, (y + toY) / 2, devtools::none, devtools::left) ||
+            !devtools::mouse("mouseMoved", toX, toY, devtools::none, devtools::left) ||
+            !devtools::mouse("mouseReleased", toX, toY, devtools::left, 0))
+            return false;
+    }
     const std::string w = std::to_string(width), h = std::to_string(height);
-    return devtools::waitFor("(() => { const c = document.querySelector('canvas'); const r = c.getBoundingClientRect();"
-                             " return r.width === " + w + " && r.height === " + h +
-                                 " && c.width === Math.round(" + w + " * devicePixelRatio)"
-                                 " && c.height === Math.round(" + h + " * devicePixelRatio); })()",
-                             120) &&
-           waitFrames(2);
+    const bool sized = devtools::waitFor("(() => { const c = document.querySelector('canvas'); const r = c.getBoundingClientRect();"
+                                         " return r.width === " + w + " && r.height === " + h +
+                                             " && c.width === Math.round(" + w + " * devicePixelRatio)"
+                                             " && c.height === Math.round(" + h + " * devicePixelRatio); })()",
+                                         120);
+    if (!sized)
+        std::fprintf(stderr, "resize: the grip was dragged and the canvas is not %dx%d\n", width, height);
+    return sized && waitFrames(2);
 }
 
 bool waitFrames(int n, double seconds)

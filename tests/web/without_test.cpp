@@ -76,12 +76,19 @@ bool panelOpen()
            devtools::waitFor("document.querySelectorAll('#tessavorSteps input').length > 0", 30) && web::waitFrames(3);
 }
 
-// The switch of step `id`, by a click on it.
+// The switch of step `id`, turned by the keyboard: Space on it once it has
+// the focus. Not by a click: the pass pictures' captions above the switches
+// grow and shrink as the spin takes the view under the floor and back, which
+// moves every switch by a line or two, so a click can land on a neighbour.
 bool flip(const std::string& id)
 {
-    const bool clicked = web::click("#tessavorWithout-" + id);
+    const std::string input = "document.getElementById('tessavorWithout-" + id + "')";
+    const Json was =
+        devtools::evaluate("(() => { const e = " + input + "; e.focus(); return document.activeElement === e ? e.checked : null; })()");
+    const bool turned = was.is_boolean() && devtools::key(" ", 32) &&
+                        devtools::waitFor(input + ".checked === " + (was == true ? "false" : "true"), 30);
     devtools::evaluate("window.scrollTo(0, 0)");
-    return clicked && web::waitFrames(3);
+    return turned && web::waitFrames(3);
 }
 
 std::string overCanvas()
@@ -302,3 +309,4 @@ TEST_F(PageWithout, EachStepLeftOutShowsItsFaultWhereTheModelSaysAndNotOnceItIsB
 }
 
 }  // namespace
+
