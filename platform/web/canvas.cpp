@@ -86,7 +86,8 @@ bool fitCanvas()
     const int bufferWidth = std::max(1, int(std::lround(cssWidth * ratio)));
     const int bufferHeight = std::max(1, int(std::lround(cssHeight * ratio)));
     BackendWindow& canvas = webBackend.canvas;
-    if (bufferWidth != canvas.bufferWidth || bufferHeight != canvas.bufferHeight) {
+    const bool newBuffer = bufferWidth != canvas.bufferWidth || bufferHeight != canvas.bufferHeight;
+    if (newBuffer) {
         emscripten_set_canvas_element_size(canvasSelector, bufferWidth, bufferHeight);
         canvas.bufferWidth = bufferWidth;
         canvas.bufferHeight = bufferHeight;
@@ -98,8 +99,14 @@ bool fitCanvas()
     if (gl > 0)
         emscripten_webgl_get_drawing_buffer_size(gl, &madeWidth, &madeHeight);
     gl11DrawingBuffer(std::max(width, 1), std::max(height, 1), std::max(madeWidth, 1), std::max(madeHeight, 1));
-    if (width == canvas.width && height == canvas.height)
+    if (width == canvas.width && height == canvas.height) {
+        // A new ratio alone: the client is as large as it was, but its new
+        // drawing buffer is empty, as a window is where it must be painted
+        // again.
+        if (newBuffer && webBackend.window != nullptr)
+            windowExposed(webBackend.window);
         return false;
+    }
     canvas.width = width;
     canvas.height = height;
     return true;

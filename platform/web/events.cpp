@@ -29,29 +29,35 @@ EM_JS(void, wakeLoop, (), {
         Module.tessavorWake();
 });
 
-// The canvas's CSS size, watched by the browser: its corner dragged, its
-// style changed. A new pixel ratio (the page zoomed or moved to another
-// screen) leaves the CSS size as it is, so each look compares the ratio too.
+// The canvas's size, watched by the browser: its corner dragged, its style
+// changed, a new pixel ratio (the page zoomed or moved to another screen).
+// Where the browser watches only the CSS size, each look compares the ratio
+// too.
 EM_JS(void, watchCanvasSize, (const char* selector), {
     Module.tessavorResized = true;
     if (typeof ResizeObserver === 'undefined')
         return;
-    new ResizeObserver(function() {
+    var observer = new ResizeObserver(function() {
         Module.tessavorResized = true;
         if (Module.tessavorWake)
             Module.tessavorWake();
-    }).observe(document.querySelector(UTF8ToString(selector)));
+    });
+    // Its size in device pixels is watched where the browser can, so that a
+    // new ratio wakes the loop too, and a paused page, which sleeps until
+    // something happens, resizes as well.
+    var canvas = document.querySelector(UTF8ToString(selector));
+    try {
+        observer.observe(canvas, {'box': 'device-pixel-content-box'});
+    } catch (e) {
+        observer.observe(canvas);
+    }
     Module.tessavorWatched = true;
-    // A new ratio wakes the loop too, so that a paused page, which sleeps
-    // until something happens, resizes as well.
-    var watchRatio = function() {
-        matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', function() {
-            watchRatio();
-            if (Module.tessavorWake)
-                Module.tessavorWake();
-        }, {once: true});
-    };
-    watchRatio();
+    // Not every browser tells of a new ratio (an emulated one, say): while
+    // the loop sleeps it is looked for once a second.
+    setInterval(function() {
+        if ((window.devicePixelRatio || 1) !== Module.tessavorRatio && Module.tessavorWake)
+            Module.tessavorWake();
+    }, 1000);
 });
 
 EM_JS(int, takeCanvasResize, (), {

@@ -303,7 +303,8 @@ TEST(PageAtHugePixelRatios, ThePictureIsTheWholeSceneOnTheDrawingBufferTheBrowse
             SCOPED_TRACE(std::string(paused ? "paused" : "playing") + ", pixel ratio " + std::to_string(ratio));
             ASSERT_TRUE(devtools::setViewport(1000, 1000, ratio));
             ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === " + std::to_string(800 * ratio), 120))
-                << "expected the canvas to ask for its size in device pixels";
+                << "expected the canvas to ask for its size in device pixels, where it asks for "
+                << devtools::evaluate("document.querySelector('canvas').width").dump();
             const web::Canvas c = web::canvas();
             const Scene s = picture::startingScene(int(c.cssWidth), int(c.cssHeight));
             Fit f;

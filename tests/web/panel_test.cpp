@@ -208,6 +208,10 @@ TEST_F(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthG
             << after[k == 0 ? 1 : 0].width << " x " << after[k == 0 ? 1 : 0].height << " against "
             << held[size_t(k)].width << " x " << held[size_t(k)].height << ", "
             << differing(after[k == 0 ? 1 : 0], held[size_t(k)]) << " pixels differ";
+        if (!same(after[k == 0 ? 1 : 0], held[size_t(k)])) {
+            web::keep(after[k == 0 ? 1 : 0], "panel-after-" + std::to_string(k + 1));
+            web::keep(held[size_t(k)], "panel-pass-" + std::to_string(k + 1));
+        }
         first.insert(first.end(), after.begin(), after.end());
     }
     // Back to the start and forth again, by the keys.

@@ -124,7 +124,7 @@ Failures::Failures()
 
 std::string openPanelAtCanvasSize()
 {
-    addStyle("'#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto; }"
+    addStyle("'#tessavorHow .passes, #tessavorHow .after { grid-template-columns: auto !important; }"
              " #tessavorCalls { width: 600px; } #tessavorHow figure { width: ' +"
              " document.getElementById('tessavor').getBoundingClientRect().width + 'px; }'");
     const char* open = "document.getElementById('tessavorHow').open";
