@@ -38,9 +38,12 @@ namespace {
 // User and system CPU seconds of every live process in the browser's group,
 // by the kind of process its command line names (--type=renderer,
 // gpu-process, ...; the browser itself names none).
-std::map<std::string, double> browserCpu()
+// Each process of the browser's group, by its /proc folder and its kind
+// ("browser", or the helper's --type): with its stat's fields after the
+// command's closing parenthesis (the state is the first).
+template <typename Seen>
+void eachBrowserProcess(Seen seen)
 {
-    std::map<std::string, double> seconds;
     DIR* proc = opendir("/proc");
     while (dirent* e = proc ? readdir(proc) : nullptr) {
         const std::string dir = std::string("/proc/") + e->d_name;
@@ -48,7 +51,6 @@ std::map<std::string, double> browserCpu()
         std::string all;
         if (!std::getline(in, all))
             continue;
-        // Fields after the command's closing parenthesis: state is the 3rd.
         std::istringstream rest(all.substr(all.rfind(')') + 2));
         std::string f[13];
         for (std::string& v : f)
@@ -61,10 +63,18 @@ std::map<std::string, double> browserCpu()
         const size_t type = line.find("--type=");
         if (type != std::string::npos)
             kind = line.substr(type + 7, line.find_first_of(std::string(" \0", 2), type) - type - 7);
-        seconds[kind] += double(std::atol(f[11].c_str()) + std::atol(f[12].c_str())) / double(sysconf(_SC_CLK_TCK));
+        seen(dir, kind, f);
     }
     if (proc)
         closedir(proc);
+}
+
+std::map<std::string, double> browserCpu()
+{
+    std::map<std::string, double> seconds;
+    eachBrowserProcess([&](const std::string&, const std::string& kind, const std::string* f) {
+        seconds[kind] += double(std::atol(f[11].c_str()) + std::atol(f[12].c_str())) / double(sysconf(_SC_CLK_TCK));
+    });
     return seconds;
 }
 
@@ -73,26 +83,15 @@ std::map<std::string, double> browserCpu()
 double rendererMiB()
 {
     double kib = 0;
-    DIR* proc = opendir("/proc");
-    while (dirent* e = proc ? readdir(proc) : nullptr) {
-        const std::string dir = std::string("/proc/") + e->d_name;
-        std::ifstream cmdline(dir + "/cmdline"), status(dir + "/status");
-        const std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-        if (line.find("--type=renderer") == std::string::npos)
-            continue;
-        long parent = -1;
-        double rss = 0;
-        for (std::string field; status >> field;) {
-            if (field == "PPid:")
-                status >> parent;
-            else if (field == "VmRSS:")
-                status >> rss;
-        }
-        if (parent == devtools::browserProcess())
-            kib += rss;
-    }
-    if (proc)
-        closedir(proc);
+    eachBrowserProcess([&](const std::string& dir, const std::string& kind, const std::string*) {
+        std::ifstream status(dir + "/status");
+        for (std::string field; kind == "renderer" && status >> field;)
+            if (field == "VmRSS:") {
+                double v = 0;
+                status >> v;
+                kib += v;
+            }
+    });
     return kib / 1024;
 }
 

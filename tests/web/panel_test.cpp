@@ -203,13 +203,16 @@ TEST_F(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthG
     for (int k = 0; k < 4; k++) {
         ASSERT_TRUE(stepTo(ends[size_t(k)])) << "pass " << k + 1;
         const std::vector<picture::Shot> after = pictures({"tessavorAfterColour", "tessavorAfterStencil"});
-        EXPECT_TRUE(same(after[k == 0 ? 1 : 0], held[size_t(k)]))
+        // Drawn in boxes of other boards at other places, where an edge
+        // pixel may fall the other way, and otherwise the same.
+        const picture::Shot& a = after[k == 0 ? 1 : 0];
+        const int wrong = differing(a, held[size_t(k)]);
+        EXPECT_LE(wrong, a.width * a.height / 2000)
             << "pass " << k + 1 << ": expected the picture after its last call to be the panel's picture of it; "
-            << after[k == 0 ? 1 : 0].width << " x " << after[k == 0 ? 1 : 0].height << " against "
-            << held[size_t(k)].width << " x " << held[size_t(k)].height << ", "
-            << differing(after[k == 0 ? 1 : 0], held[size_t(k)]) << " pixels differ";
-        if (!same(after[k == 0 ? 1 : 0], held[size_t(k)])) {
-            web::keep(after[k == 0 ? 1 : 0], "panel-after-" + std::to_string(k + 1));
+            << a.width << " x " << a.height << " against " << held[size_t(k)].width << " x " << held[size_t(k)].height
+            << ", " << wrong << " pixels differ";
+        if (wrong > a.width * a.height / 2000) {
+            web::keep(a, "panel-after-" + std::to_string(k + 1));
             web::keep(held[size_t(k)], "panel-pass-" + std::to_string(k + 1));
         }
         first.insert(first.end(), after.begin(), after.end());

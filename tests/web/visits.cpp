@@ -136,9 +136,14 @@ std::string openPanelAtCanvasSize()
     if (!devtools::waitFor(sized, 120))
         return "pictures " + devtools::evaluate("document.getElementById('tessavorPass4').getBoundingClientRect().width").dump() +
                " wide, where the canvas is " + devtools::evaluate("document.getElementById('tessavor').width").dump();
-    // The boards placed anew ask for a frame, paused or not.
-    if (!waitFrames(2))
+    // The pictures of a frame, paused or not (opened, the panel asks the
+    // window for one), and the boards placed at their last size, which the
+    // browser tells within the next rendering of the page.
+    if (!devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120))
         return "no frame with the panel open";
+    devtools::evaluate("window.__placed = false; requestAnimationFrame(() => requestAnimationFrame(() => __placed = true))");
+    if (!devtools::waitFor("__placed", 120))
+        return "the page is not drawn";
     return "";
 }
 
