@@ -240,16 +240,21 @@ std::vector<FaultOn> faultsOnEachDesktop()
     return all;
 }
 
-class FaultWhileAnimating : public Fault, public ::testing::WithParamInterface<FaultOn> {
+// A fault on the desktop its parameter names, left out where that desktop
+// cannot be had.
+template <typename Param>
+class FaultOnDesktop : public Fault, public ::testing::WithParamInterface<Param> {
 protected:
     void SetUp() override
     {
-        desktop = GetParam().desktop;
+        desktop = this->GetParam().desktop;
         const std::string why = unavailable(desktop);
         if (!why.empty())
             GTEST_SKIP() << name(desktop) << " left out: " << why;
     }
 };
+
+class FaultWhileAnimating : public FaultOnDesktop<FaultOn> {};
 
 TEST_P(FaultWhileAnimating, EndsTheProgramAsItShould)
 {
@@ -319,16 +324,7 @@ std::vector<ClosedOn> closedOnEachDesktop()
     return all;
 }
 
-class StandardFileClosed : public Fault, public ::testing::WithParamInterface<ClosedOn> {
-protected:
-    void SetUp() override
-    {
-        desktop = GetParam().desktop;
-        const std::string why = unavailable(desktop);
-        if (!why.empty())
-            GTEST_SKIP() << name(desktop) << " left out: " << why;
-    }
-};
+class StandardFileClosed : public FaultOnDesktop<ClosedOn> {};
 
 TEST_P(StandardFileClosed, TheProgramRunsAndClosesCleanly)
 {
