@@ -11,8 +11,9 @@
   var ready = false, list = document.getElementById('tessavorCalls'), rows = [], chosen = -1;
 
   // The pictures are drawn by WebGL straight into two boards, canvases laid
-  // behind the figures, as large as each figure's box has device pixels;
-  // the boxes take the canvas's shape. A hidden board keeps what it had.
+  // behind the figures over the pictures' boxes alone (not the captions
+  // under them), as large as each box has device pixels; the boxes take the
+  // canvas's shape. A hidden board keeps what it had.
   var canvas = document.getElementById('tessavor');
   var boards = [['tessavorPassBoard', ['tessavorPass1', 'tessavorPass2', 'tessavorPass3', 'tessavorPass4']],
                 ['tessavorAfterBoard', ['tessavorAfterColour', 'tessavorAfterStencil']]];
@@ -20,12 +21,22 @@
     var shape = canvas.width + ' / ' + canvas.height, ratio = devicePixelRatio || 1;
     boards.forEach(function (b, k) {
       b[1].forEach(function (id) { document.getElementById(id).style.aspectRatio = shape; });
-      var board = document.getElementById(b[0]), r = board.getBoundingClientRect();
+      var board = document.getElementById(b[0]), holder = board.parentNode.getBoundingClientRect();
+      var boxes = b[1].map(function (id) { return document.getElementById(id).getBoundingClientRect(); });
+      var left = Math.min.apply(null, boxes.map(function (p) { return p.left; }));
+      var top = Math.min.apply(null, boxes.map(function (p) { return p.top; }));
+      var right = Math.max.apply(null, boxes.map(function (p) { return p.right; }));
+      var bottom = Math.max.apply(null, boxes.map(function (p) { return p.bottom; }));
+      [['left', left - holder.left], ['top', top - holder.top], ['width', right - left], ['height', bottom - top]]
+        .forEach(function (e) {
+          if (board.style[e[0]] !== e[1] + 'px')
+            board.style[e[0]] = e[1] + 'px';
+        });
+      var r = board.getBoundingClientRect();
       if (!ready || !r.width || !r.height)
         return;
       Module._panelBoard(k, Math.round(r.width * ratio), Math.round(r.height * ratio));
-      b[1].forEach(function (id, i) {
-        var p = document.getElementById(id).getBoundingClientRect();
+      boxes.forEach(function (p, i) {
         Module._panelBox(k, i, Math.round((p.left - r.left) * ratio), Math.round((p.top - r.top) * ratio),
                          Math.round(p.width * ratio), Math.round(p.height * ratio));
       });
@@ -41,9 +52,10 @@
       Module._pageRepaint();
   }
   var seen = new ResizeObserver(size);
-  [canvas, document.getElementById('tessavorPassBoard'), document.getElementById('tessavorAfterBoard')].forEach(function (e) {
-    seen.observe(e);
-  });
+  // The canvas's shape, and the groups of figures, whose boxes move as
+  // their captions and the page's width change.
+  [canvas, document.getElementById('tessavorPassBoard').parentNode,
+   document.getElementById('tessavorAfterBoard').parentNode].forEach(function (e) { seen.observe(e); });
   // The browser tells of the panel opening in a task of its own, which
   // input can overtake: a freeze clicked before it still finds the frames
   // watched.
