@@ -127,8 +127,8 @@ void backendDestroyWindow(HWND window)
     webBackend.window = nullptr;
 }
 
-// The page asks for the picture to be drawn again (the panel, once its
-// pictures have a new place or a step is left out or put back), as the
+// The page asks for the picture to be drawn again (the panel, as it opens
+// or as a step is left out or put back), as the
 // window system tells a window that part of it must be painted again: the
 // program paints at its next WM_PAINT, paused or not.
 extern "C" EMSCRIPTEN_KEEPALIVE void pageRepaint()

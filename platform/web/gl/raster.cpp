@@ -2,7 +2,9 @@
 // lit and transformed are drawn by a shader that only passes them through;
 // what was made with clip plane 0 on goes through a second one that also
 // drops fragments on the plane's far side. Keeping the discard out of every
-// other draw lets the rasteriser test depth before it shades.
+// other draw lets the rasteriser test depth before it shades. On a context
+// of the page's own the same two shaders also place each instance in its
+// box, and drop what falls outside it.
 #include "raster.h"
 
 #include <emscripten/html5_webgl.h>
@@ -43,6 +45,7 @@ static bool drawable()
 {
     return at->started && !at->lost;
 }
+
 static struct {
     bool checked = false;  // the canvas's programs' link read, at the first present
     bool linked = false;
@@ -205,10 +208,15 @@ static void place(int x, int y, int width, int height)
         sy = double(b[3]) / layer.clientHeight;
         const double vx = b[0] + std::lround(x * sx), vy = b[1] + std::lround(y * sy);
         const double vw = double(std::lround(width * sx)), vh = double(std::lround(height * sy));
-        const float one[8] = {float(vw / w), float(vh / h), float((2 * vx + vw) / w - 1), float((2 * vy + vh) / h - 1),
-                              float(std::max<double>(b[0], vx)), float(std::max<double>(b[1], vy)),
-                              float(std::min<double>(b[0] + b[2], vx + vw)), float(std::min<double>(b[1] + b[3], vy + vh))};
-        std::copy(one, one + 8, instances[k]);
+        float* one = instances[k];
+        one[0] = float(vw / w);
+        one[1] = float(vh / h);
+        one[2] = float((2 * vx + vw) / w - 1);
+        one[3] = float((2 * vy + vh) / h - 1);
+        one[4] = float(std::max<double>(b[0], vx));
+        one[5] = float(std::max<double>(b[1], vy));
+        one[6] = float(std::min<double>(b[0] + b[2], vx + vw));
+        one[7] = float(std::min<double>(b[1] + b[3], vy + vh));
     }
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, at->instances);
     emscripten_glBufferData(GL_ARRAY_BUFFER, at->boxCount * sizeof(instances[0]), instances, GL_DYNAMIC_DRAW);

@@ -125,8 +125,7 @@ static bool callArrives(const Gl11Call& call)
     const bool made = !withoutHolds(call, part);
     if (call.name == gl11Clear && made && (unsigned(call.args[0]) & GL_STENCIL_BUFFER_BIT))
         panel.stencilCleared = true;
-    if (call.name == gl11End && part == partStencil)
-    {
+    if (call.name == gl11End && part == partStencil) {
         const Gl11State& now = gl11Current();
         panel.markEmpty = panel.stencilCleared && now.drawing.cullFace && eyeBelow(now.modelview[now.modelviewTop]);
     }
@@ -135,12 +134,14 @@ static bool callArrives(const Gl11Call& call)
 
 static Board* passBoard()
 {
-    return board("tessavorPassBoard");
+    static Board* const passes = board("tessavorPassBoard");
+    return passes;
 }
 
 static Board* callBoard()
 {
-    return board("tessavorAfterBoard");
+    static Board* const calls = board("tessavorAfterBoard");
+    return calls;
 }
 
 static void freeze(const Gl11Frame& frame)

@@ -93,8 +93,12 @@ static bool ready(Board& b)
         a.enableExtensionsByDefault = EM_FALSE;
         emscripten_set_canvas_element_size(b.selector.c_str(), b.width > 0 ? b.width : 1, b.height > 0 ? b.height : 1);
         b.gl = emscripten_webgl_create_context(b.selector.c_str(), &a);
-        if (b.gl <= 0 || !emscripten_webgl_enable_ANGLE_instanced_arrays(b.gl))
+        // Without a context, or instanced drawing, the board stays empty for
+        // good, not asked again every frame.
+        if (b.gl <= 0 || !emscripten_webgl_enable_ANGLE_instanced_arrays(b.gl)) {
+            b.lost = true;
             return false;
+        }
         emscripten_set_webglcontextlost_callback(b.selector.c_str(), &b, EM_FALSE, boardLost);
         emscripten_set_webglcontextrestored_callback(b.selector.c_str(), &b, EM_FALSE, boardRestored);
     }
