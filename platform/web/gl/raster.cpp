@@ -267,8 +267,9 @@ void rasterClose(RasterContext* context)
 
 // Each context keeps its own program, buffers and state in WebGL; only which
 // one is current changes.
-void rasterUse(RasterContext* context, const int* boxes, int count)
+bool rasterUse(RasterContext* context, const int* boxes, int count)
 {
+    RasterContext* const was = at;
     at = context != nullptr ? context : &canvas;
     if (context != nullptr) {
         context->boxCount = std::min(count, 6);
@@ -278,6 +279,7 @@ void rasterUse(RasterContext* context, const int* boxes, int count)
     emscripten_webgl_make_context_current(at->handle);
     if (drawable())
         placeClient();
+    return at != was;
 }
 
 // The first frame has been made by now, so its links are read here, once.

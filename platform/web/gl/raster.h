@@ -38,8 +38,9 @@ void rasterClose(RasterContext* context);
 // page's own, each triangle and each clear lands in every one of `count`
 // boxes (x, y, width, height from its drawing buffer's lower left corner),
 // the client area scaled into each and nothing drawn outside them. The
-// drawing state is the caller's to set again on it.
-void rasterUse(RasterContext* context, const int* boxes, int count);
+// drawing state is the caller's to set again on it when this says the
+// context is another than before.
+bool rasterUse(RasterContext* context, const int* boxes, int count);
 // A frame was presented: false once the shaders are known not to link.
 bool rasterPresented();
 // The client area is client x client pixels and the canvas's drawing

@@ -58,8 +58,9 @@ void gl11Close(Gl11Context* context)
 void gl11DrawOn(Gl11Context* context, const int* boxes, int count)
 {
     gl11FlushBatch();
-    rasterUse(context != nullptr ? context->raster : nullptr, boxes, count);
-    gl11Reapply();
+    // On the context drawn on already the state is there; only the boxes move.
+    if (rasterUse(context != nullptr ? context->raster : nullptr, boxes, count))
+        gl11Reapply();
 }
 
 void gl11Resume()

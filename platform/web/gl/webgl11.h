@@ -34,7 +34,8 @@ void gl11Close(Gl11Context* context);
 // on `context` (null: the canvas's), each into every one of `count` boxes
 // (x, y, width, height: device pixels from its drawing buffer's lower left
 // corner), the client area scaled into each and nothing drawn outside
-// them: one draw for all of them. The drawing state is set on it.
+// them: one draw for all of them. The drawing state is set on it when it
+// is another context than the one drawn on before.
 void gl11DrawOn(Gl11Context* context, const int* boxes, int count);
 
 // The page drew on the context drawn on with WebGL calls of its own: the
