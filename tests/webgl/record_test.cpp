@@ -86,10 +86,14 @@ TEST(Gl11Record, PassesEndWhereTheRuleSays)
     mirrorFrame(30);
     int ends[4];
     ASSERT_TRUE(passEnds(recordedFrame, ends));
-    const char* const at[4] = {"glDisable(GL_CULL_FACE)", "glDisable(GL_STENCIL_TEST)", "glEnable(GL_BLEND)",
-                               "glDisable(GL_BLEND)"};
+    // Each pass's last call, and the call after it, which starts the next part.
+    const char* const at[4][2] = {{"glEnd()", "glDisable(GL_CULL_FACE)"},
+                                  {"glDisable(GL_STENCIL_TEST)", "glBegin(GL_QUADS)"},
+                                  {"glEnd()", "glEnable(GL_BLEND)"},
+                                  {"glDisable(GL_BLEND)", "glFlush()"}};
     for (int k = 0; k < 4; k++)
-        EXPECT_EQ(callText(recordedFrame.calls[size_t(ends[k])]), at[k]) << "pass " << k + 1;
+        for (int j = 0; j < 2; j++)
+            EXPECT_EQ(callText(recordedFrame.calls[size_t(ends[k] + j)]), at[k][j]) << "pass " << k + 1;
 
     // A frame without the mark's stencil clear has no passes.
     recordFrames(true);

@@ -1,6 +1,6 @@
 """Frames of a GL trace as `apitrace dump` prints them: the record each frame
 was drawn from, read back from its transform calls, the parts of the frame
-the four passes of the mirror make and the calls that end them."""
+the four passes of the mirror make and the last call of each."""
 import os
 import re
 import subprocess
@@ -35,32 +35,28 @@ class Frame:
                 "angleY": angle_y, "angleX": angle_x, "cubeX": cube[0], "cubeY": cube[1]}
 
     def pass_ends(self):
-        """Call numbers after which each pass has done its drawing: the first
-        state change of the next pass, and for the last pass its own end."""
+        """Call numbers after which each pass has done its drawing: the last
+        call of each, the one before the next part starts."""
         spans = self.parts()
         return None if spans is None else {
-            name: self.calls[last][0] for name, (_, last) in spans.items() if name != "setup"}
+            name: self.calls[last][0] for name, (_, last) in spans.items() if name not in ("setup", "after")}
 
     def parts(self):
-        """The parts of the frame by the rule of pass_ends, as indices into
-        the calls, first and last included: "setup", then each pass."""
-        spans = {}
-        i = 0
-        for pass_name, start_name, start_arg, end_name, end_arg in pass_marks():
-            first = i
-            if start_name != "-":
-                i = self._find(i, start_name, start_arg)
-                if i is None:
-                    return None
-                first = i + 1
-            if not spans:
-                spans["setup"] = (0, first - 1)
-            i = self._find(first, end_name, end_arg)
-            if i is None:
+        """The parts of the frame by the rule of pass_starts, as indices into
+        the calls, first and last included: "setup", each pass and "after";
+        None unless every part is found and every pass holds a call."""
+        names, firsts = ["setup"], [0]
+        met = -1  # the call by which the last part found started
+        for name, starts, call, arg in pass_marks():
+            met = self._find(met + 1, call, arg)
+            if met is None:
                 return None
-            spans[pass_name] = (first, i)
-            i += 1
-        return spans
+            names.append(name)
+            firsts.append(met if starts == "at" else met + 1)
+        firsts.append(len(self.calls))
+        spans = {name: (first, after - 1) for name, first, after in zip(names, firsts, firsts[1:])}
+        passes = [span for name, span in spans.items() if name not in ("setup", "after")]
+        return None if any(first > last for first, last in passes) else spans
 
     def call_in(self, part, name, arg, occurrence):
         """The number of the occurrence-th call of that name with that text
@@ -93,9 +89,9 @@ class Frame:
 
 
 def pass_marks():
-    """The rule of pass_ends, one tuple a pass: its name, the call and
-    argument that start it (or "-"), and those that end it."""
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pass_ends")) as f:
+    """The rule of pass_starts, one tuple a part after the set-up: its name,
+    "at" or "after", and the call and argument it starts by."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pass_starts")) as f:
         return [tuple(line.split()) for line in f if line.strip() and not line.startswith("#")]
 
 

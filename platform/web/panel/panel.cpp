@@ -73,8 +73,7 @@ static void listCalls(const Gl11Frame& frame)
     FrameParts parts;
     for (int i = 0; i < int(calls.size()); i++) {
         // The part of the frame, 6 for all of a frame without the passes.
-        bool ended = false;
-        const int pass = passes ? int(framePart(parts, calls[size_t(i)], ended)) : 6;
+        const int pass = passes ? int(framePart(parts, calls[size_t(i)])) : 6;
         std::string text = callText(calls[size_t(i)]);
         // A run of pairs with nothing between them is one line.
         if (calls[size_t(i)].name == gl11Begin) {
@@ -120,8 +119,7 @@ static void frameBegins()
 // whether the mark is empty, its floor culled away seen from below.
 static bool callArrives(const Gl11Call& call)
 {
-    bool ended = false;
-    const FramePart part = framePart(panel.parts, call, ended);
+    const FramePart part = framePart(panel.parts, call);
     const bool made = !withoutHolds(call, part);
     if (call.name == gl11Clear && made && (unsigned(call.args[0]) & GL_STENCIL_BUFFER_BIT))
         panel.stencilCleared = true;

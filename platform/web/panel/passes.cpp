@@ -6,8 +6,10 @@
 
 #include <cstring>
 
-static const char* const marks[4][5] = {
-#include "pass_ends.inc"
+// A row a part after the set-up: its name, "at" or "after", its call and
+// argument.
+static const char* const marks[5][4] = {
+#include "pass_starts.inc"
 };
 
 bool callName(const char* text, Gl11Name& name)
@@ -28,51 +30,40 @@ bool callMatches(const Gl11Call& call, Gl11Name name, const char* argument)
     return text.find(argument, text.find('(')) != std::string::npos;
 }
 
-// Mark `k` (0 the start, 1 the end) of pass `pass`; "-", or a name no call
-// has, is met by none. The names are looked up once.
-static bool meets(const Gl11Call& call, int pass, int k)
+// Whether `call` is the one by which the part after `part` starts. A name no
+// call has is met by none; the names are looked up once.
+static bool meets(const Gl11Call& call, int part)
 {
-    static int names[4][2] = {{-1}};
-    if (names[0][0] == -1)
-        for (int p = 0; p < 4; p++)
-            for (int m = 0; m < 2; m++) {
-                Gl11Name n;
-                names[p][m] = callName(marks[p][1 + 2 * m], n) ? n : -2;
-            }
-    return names[pass][k] == call.name && callMatches(call, call.name, marks[pass][2 + 2 * k]);
+    static int names[5] = {-1};
+    if (names[0] == -1)
+        for (int p = 0; p < 5; p++) {
+            Gl11Name n;
+            names[p] = callName(marks[p][2], n) ? n : -2;
+        }
+    return names[part] == call.name && callMatches(call, call.name, marks[part][3]);
 }
 
-FramePart framePart(FrameParts& parts, const Gl11Call& call, bool& ended)
+FramePart framePart(FrameParts& parts, const Gl11Call& call)
 {
-    ended = false;
-    if (parts.pass >= 4)
-        return partAfter;
-    const char* const* mark = marks[parts.pass];
-    bool starts = false;
-    if (!parts.started) {
-        parts.started = std::strcmp(mark[1], "-") == 0 || (starts = meets(call, parts.pass, 0));
-        // Until it starts, a pass's calls are the part before it.
-        if (!parts.started)
-            return FramePart(parts.pass);
-    }
-    const FramePart part = starts ? FramePart(parts.pass) : FramePart(parts.pass + 1);
-    if (meets(call, parts.pass, 1)) {
-        ended = true;
-        parts.pass++;
-        parts.started = false;
-        return FramePart(parts.pass);
-    }
-    return part;
+    if (parts.part >= partAfter || !meets(call, parts.part))
+        return FramePart(parts.part);
+    parts.part++;
+    // A part started after its call leaves that call to the part before.
+    return FramePart(std::strcmp(marks[parts.part - 1][1], "after") == 0 ? parts.part - 1 : parts.part);
 }
 
 bool passEnds(const Gl11Frame& frame, int ends[4])
 {
     FrameParts parts;
+    for (int k = 0; k < 4; k++)
+        ends[k] = -1;
     for (int i = 0; i < int(frame.calls.size()); i++) {
-        bool ended = false;
-        framePart(parts, frame.calls[size_t(i)], ended);
-        if (ended)
-            ends[parts.pass - 1] = i;
+        const int part = framePart(parts, frame.calls[size_t(i)]);
+        if (part >= partStencil && part <= partFloor)
+            ends[part - 1] = i;
     }
-    return parts.pass == 4;
+    for (int k = 0; k < 4; k++)
+        if (ends[k] < 0)
+            return false;
+    return parts.part == partAfter;
 }

@@ -1,6 +1,6 @@
 # The tables of tools/passes that the panel shares with the tools, made into
-# rows of C strings when the page is built: the passes' rule for passes.cpp
-# (pass, starting call and argument, ending call and argument) and the steps
+# rows of C strings when the page is built: where the frame's parts start for
+# passes.cpp (part, "at" or "after", call, argument) and the steps
 # a "without it" switch leaves out for switches.cpp (the table's fields in
 # its order).
 function(table_rows table separator output)
@@ -14,5 +14,5 @@ function(table_rows table separator output)
   endforeach()
   file(CONFIGURE OUTPUT ${output} CONTENT "${rows}")
 endfunction()
-table_rows(${PROJECT_SOURCE_DIR}/tools/passes/pass_ends "[ \t]+" ${CMAKE_CURRENT_BINARY_DIR}/pass_ends.inc)
+table_rows(${PROJECT_SOURCE_DIR}/tools/passes/pass_starts "[ \t]+" ${CMAKE_CURRENT_BINARY_DIR}/pass_starts.inc)
 table_rows(${PROJECT_SOURCE_DIR}/tools/passes/without "[ \t]*\\|[ \t]*" ${CMAKE_CURRENT_BINARY_DIR}/without.inc)
