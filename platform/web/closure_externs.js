@@ -18,7 +18,8 @@ var moduleNames = {
     _panelLive: function() {},
     _panelChoose: function(row) {},
     _panelWithout: function(step, on) {},
-    _panelSteps: function() {}
+    _panelSteps: function() {},
+    _panelSave: function() {}
 };
 var keyNames = {ArrowDown: 0, ArrowUp: 0, Home: 0, End: 0};
 var contextNames = {tessavorBits: [24, 8]};

@@ -10,6 +10,7 @@
 #include "passes.h"
 #include "pictures.h"
 #include "record.h"
+#include "save.h"
 #include "switches.h"
 #include "text.h"
 #include "webgl11.h"
@@ -54,13 +55,6 @@ static void passSeen(int stop, const Gl11State& state)
     const bool empty = panel.markEmpty && (stop == 0 || (stop == 1 && d.stencilTest && d.stencilFunc == GL_EQUAL));
     const std::string caption = passCaption(state) + (empty ? ". " + fromBelowCaption(stop + 1) : "");
     showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), caption.c_str());
-}
-
-// Whether the eye is under the plane y = 0 of the model-view's space, as it
-// is under the floor when the floor is drawn; the matrix turns and moves.
-static bool eyeBelow(const Gl11Matrix& m)
-{
-    return -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]) < 0;
 }
 
 static void listCalls(const Gl11Frame& frame)
@@ -252,6 +246,15 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
     }
     const unsigned buffers[2] = {0, pictureColour | pictureStencil};
     drawPictures(callBoard(), frame, stops, buffers, 2, callSeen);
+}
+
+// "Save this frame": the frozen frame's file, its name on the first line;
+// empty when there is none or it cannot be made again.
+EMSCRIPTEN_KEEPALIVE const char* panelSave()
+{
+    static std::string text;
+    text = panel.showing == Showing::frozen ? savedFrame(panel.frozen, panel.lineEnds, panel.chosen, callBoard()) : "";
+    return text.c_str();
 }
 
 // The boards were placed anew, which clears them: their pictures are drawn

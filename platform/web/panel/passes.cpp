@@ -67,3 +67,8 @@ bool passEnds(const Gl11Frame& frame, int ends[4])
             return false;
     return parts.part == partAfter;
 }
+
+bool eyeBelow(const Gl11Matrix& m)
+{
+    return -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]) < 0;
+}

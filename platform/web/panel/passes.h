@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record.h"
+#include "state.h"
 
 // The parts of a frame, by the rule in tools/passes/pass_starts: the set-up
 // (every call before the first pass starts), the mirror's four passes, and
@@ -26,3 +27,7 @@ bool callName(const char* text, Gl11Name& name);
 // the pass has done its drawing; false when the frame is not drawn in the
 // four passes, each of at least one call, and what follows them.
 bool passEnds(const Gl11Frame& frame, int ends[4]);
+
+// Whether the eye is under the plane y = 0 of the model-view's space, as it
+// is under the floor when the floor is drawn; the matrix turns and moves.
+bool eyeBelow(const Gl11Matrix& m);

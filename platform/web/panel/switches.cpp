@@ -1,6 +1,7 @@
 // The switches over the table the tools read, as switches.h says.
 #include "switches.h"
 
+#include <algorithm>
 #include <cstring>
 
 static const WithoutStep steps[] = {
@@ -29,13 +30,11 @@ const WithoutStep& withoutStep(int k)
     return steps[k];
 }
 
-void setWithout(int k, bool on)
+// Row k's call, part and occurrence, looked up in the table.
+static void know(int k)
 {
     static const char* const parts[] = {"setup", "stencil", "reflection", "cube", "floor"};
-    if (k < 0 || k >= count)
-        return;
     Row& row = rows[k];
-    row.on = on;
     for (int p = 0; p < 5; p++)
         if (std::strcmp(parts[p], steps[k].part) == 0)
             row.part = p;
@@ -43,6 +42,14 @@ void setWithout(int k, bool on)
     for (const char* d = steps[k].occurrence; *d >= '0' && *d <= '9'; d++)
         row.occurrence = 10 * row.occurrence + (*d - '0');
     row.known = callName(steps[k].call, row.name) && row.part >= 0;
+}
+
+void setWithout(int k, bool on)
+{
+    if (k < 0 || k >= count)
+        return;
+    rows[k].on = on;
+    know(k);
 }
 
 void allWithoutOff()
@@ -65,16 +72,38 @@ void withoutFrameBegun()
         row.met = 0;
 }
 
+// Whether `call`, met in `part`, is of row k's kind, the count of which
+// tells which is its one.
+static bool ofRow(int k, const Gl11Call& call, FramePart part)
+{
+    const Row& row = rows[k];
+    return row.known && row.part == part && row.name == call.name && callMatches(call, row.name, steps[k].argument);
+}
+
 bool withoutHolds(const Gl11Call& call, FramePart part)
 {
     bool held = false;
     for (int k = 0; k < count; k++) {
         Row& row = rows[k];
-        if (!row.on || !row.known || row.part != part || row.name != call.name ||
-            !callMatches(call, row.name, steps[k].argument))
-            continue;
-        if (++row.met == row.occurrence)
+        if (row.on && ofRow(k, call, part) && ++row.met == row.occurrence)
             held = true;
     }
+    return held;
+}
+
+std::vector<int> withoutHeldIn(const Gl11Frame& frame)
+{
+    std::vector<int> held;
+    int met[sizeof steps / sizeof steps[0]] = {};
+    for (int k = 0; k < count; k++)
+        know(k);
+    FrameParts parts;
+    for (int i = 0; i < int(frame.calls.size()); i++) {
+        const FramePart part = framePart(parts, frame.calls[size_t(i)]);
+        for (int k = 0; k < count; k++)
+            if (ofRow(k, frame.calls[size_t(i)], part) && ++met[k] == rows[k].occurrence && heldBack(frame, i))
+                held.push_back(k);
+    }
+    std::sort(held.begin(), held.end());
     return held;
 }
