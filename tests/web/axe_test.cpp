@@ -1,6 +1,6 @@
 // axe-core's rules for WCAG 2.0, 2.1 and 2.2 at levels A and AA, run in
 // Chromium on the page in each state a visitor can bring it to: the panel
-// closed, open, frozen and stepped through; on a phone; paused; in forced
+// closed, open, frozen, stepped through and saved; on a phone; paused; in forced
 // colours; and each way it can fail to start. Not one violation.
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ web::Visit desktop()
     return v;
 }
 
-// The panel closed, opened, a frame frozen, and its calls stepped through.
+// The panel closed, opened, a frame frozen, its calls stepped through, and saved.
 TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
 {
     const web::Session session;
@@ -70,6 +70,11 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
     for (int k = 0; k < 30; k++)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     expectNone("calls stepped through");
+    // Saved, with the line that says so; the downloads go nowhere.
+    devtools::call("Browser.setDownloadBehavior", {{"behavior", "deny"}}, nullptr, true);
+    ASSERT_TRUE(web::click("#tessavorSave") &&
+                devtools::waitFor("document.getElementById('tessavorSavedLine').textContent !== ''", 120));
+    expectNone("frame saved");
 }
 
 // On a phone, upright, with the panel's frame frozen; paused for reduced

@@ -41,8 +41,8 @@
     var name = text.slice(0, cut);
     download(name + '.txt', new Blob([text.slice(cut + 1)], {type: 'text/plain;charset=utf-8'}));
     pictures.forEach(function (p) { picture(p, name + p[2] + '.png'); });
-    line.textContent = 'Saved ' + name + '.txt and its ' + pictures.length + ' pictures, ' + name + '-pass-1.png to ' +
-                       name + '-after-stencil.png.';
+    line.textContent = 'Downloading ' + name + '.txt and its six pictures, ' + name + '-pass-1.png to -after-stencil.png' +
+                       ' (the browser may ask to allow several files).';
   });
   document.getElementById('tessavorFreeze').addEventListener('click', function () { line.textContent = ''; });
 })();
