@@ -39,7 +39,11 @@
       return;
     }
     var name = text.slice(0, cut);
-    download(name + '.txt', new Blob([text.slice(cut + 1)], {type: 'text/plain;charset=utf-8'}));
+    // Each part headed as the inspector heads its group.
+    text = text.slice(cut + 1).replace(/^\x01(\d)$/gm, function (m, part) {
+      return document.getElementById('tessavorGroup' + part).textContent;
+    });
+    download(name + '.txt', new Blob([text], {type: 'text/plain;charset=utf-8'}));
     pictures.forEach(function (p) { picture(p, name + p[2] + '.png'); });
     line.textContent = 'Downloading ' + name + '.txt and its six pictures, ' + name + '-pass-1.png to -after-stencil.png' +
                        ' (the browser may ask to allow several files).';

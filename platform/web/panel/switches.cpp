@@ -1,7 +1,6 @@
 // The switches over the table the tools read, as switches.h says.
 #include "switches.h"
 
-#include <algorithm>
 #include <cstring>
 
 static const WithoutStep steps[] = {
@@ -93,8 +92,8 @@ bool withoutHolds(const Gl11Call& call, FramePart part)
 
 std::vector<int> withoutHeldIn(const Gl11Frame& frame)
 {
-    std::vector<int> held;
     int met[sizeof steps / sizeof steps[0]] = {};
+    bool out[sizeof steps / sizeof steps[0]] = {};
     for (int k = 0; k < count; k++)
         know(k);
     FrameParts parts;
@@ -102,8 +101,11 @@ std::vector<int> withoutHeldIn(const Gl11Frame& frame)
         const FramePart part = framePart(parts, frame.calls[size_t(i)]);
         for (int k = 0; k < count; k++)
             if (ofRow(k, frame.calls[size_t(i)], part) && ++met[k] == rows[k].occurrence && heldBack(frame, i))
-                held.push_back(k);
+                out[k] = true;
     }
-    std::sort(held.begin(), held.end());
+    std::vector<int> held;
+    for (int k = 0; k < count; k++)
+        if (out[k])
+            held.push_back(k);
     return held;
 }
