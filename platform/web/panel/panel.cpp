@@ -248,12 +248,12 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
     drawPictures(callBoard(), frame, stops, buffers, 2, callSeen);
 }
 
-// "Save this frame": the frozen frame's file, its name on the first line;
-// empty when there is none or it cannot be made again.
+// "Save this frame": what the frozen frame's file says (save.h); empty
+// when there is none or it cannot be made again.
 EMSCRIPTEN_KEEPALIVE const char* panelSave()
 {
     static std::string text;
-    text = panel.showing == Showing::frozen ? savedFrame(panel.frozen, panel.lineEnds, panel.chosen, callBoard()) : "";
+    text = panel.showing == Showing::frozen ? savedFrame(panel.frozen, panel.lineEnds, callBoard()) : "";
     return text.c_str();
 }
 

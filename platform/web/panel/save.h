@@ -1,8 +1,7 @@
 #pragma once
 
-// "Save this frame": a frozen frame written out as plain text, each call
-// as the inspector lists it, in its part of the frame, with the state after
-// it.
+// "Save this frame": what a frozen frame's file says, which the page lays
+// out (save.js).
 
 #include "record.h"
 
@@ -11,9 +10,11 @@
 
 struct Board;
 
-// The file for `frame`, listed in lines that end at `lineEnds` with line
-// `chosen` chosen: its first line the name the saved files share (no
-// extension), then the text, where each part's heading is a line of \x01
-// and the part's number, for the page to write as the inspector does. The frame is made again on `board` with no
-// picture drawn, for the state after each call; empty when it cannot be.
-std::string savedFrame(const Gl11Frame& frame, const std::vector<int>& lineEnds, int chosen, Board* board);
+// For `frame`, listed in lines that end at `lineEnds`: a first line of
+// where the eye is ("below" or "above" the floor, empty when the frame does
+// not say) and, each after a tab, the ids of the steps it left out; then a
+// line a call: its listed line, 1 if it was left out else 0, its text, its
+// line of the program, what it changed and the state after it, parted by
+// tabs. The frame is made again on `board` with no picture drawn, for the
+// state after each call; empty when it cannot be.
+std::string savedFrame(const Gl11Frame& frame, const std::vector<int>& lineEnds, Board* board);

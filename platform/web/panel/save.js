@@ -32,18 +32,46 @@
     copy.getContext('2d').drawImage(board, x, y, w, h, 0, 0, w, h);
     copy.toBlob(function (png) { download(file, png); }, 'image/png');
   }
+  // The file: a header, then each part of the frame under the inspector's
+  // heading of its group and each call there, in a block of its own.
+  function file(made, chosen) {
+    var calls = made.split('\n'), head = calls.shift().split('\t'), eye = head.shift(), names = {}, last = 0;
+    calls.pop();
+    UTF8ToString(Module._panelSteps()).split('\n').forEach(function (step) { names[step.split('\t')[0]] = step.split('\t')[1]; });
+    calls = calls.map(function (call, i) {
+      call = call.split('\t');
+      if (+call[0] === chosen)
+        last = i + 1;
+      return call;
+    });
+    var name = 'tessavor' + (eye ? '-' + eye : '') + head.map(function (id) { return '-without-' + id; }).join('') + '-call-' + last;
+    var text = 'Tessavor: a frozen frame, its OpenGL 1.1 calls as the program made them, and the state after each.\n' +
+               (eye ? 'Seen from ' + eye + ' the floor. ' : '') +
+               (head.length ? 'Left out: ' + head.map(function (id) { return names[id] + ' (without-' + id + ')'; }).join('; ') + '.'
+                            : 'Nothing left out.') +
+               '\n' + calls.length + ' calls. The pictures saved with this file show the buffers at the end of each pass' +
+               ' (-pass-1 to -pass-4) and right after call ' + last + ', chosen in the inspector (-after-colour, -after-stencil).' +
+               '\nEach call: its number and text, the program\'s line that makes it, what it changed, and the state after it,' +
+               ' [brackets] around what it changed.';
+    var group = '';
+    calls.forEach(function (call, i) {
+      var heading = document.getElementById('tessavorCall' + call[0]).parentNode.querySelector('.pass').textContent;
+      if (heading !== group)
+        text += '\n\n' + (group = heading);
+      text += '\n' + (i + 1) + '  ' + call[2] + (call[1] === '1' ? '  \u2014 left out' : '') + '\n      program line: ' + call[3] +
+              '\n      ' + call[4] + '\n      Now: ' + call[5] + '.' +
+              (i + 1 === last ? '\n      chosen in the inspector: the after pictures are of the buffers right after this call' : '');
+    });
+    return {name: name, text: text + '\n'};
+  }
   button.addEventListener('click', function () {
-    var text = UTF8ToString(Module._panelSave()), cut = text.indexOf('\n');
-    if (cut < 0) {
+    var made = UTF8ToString(Module._panelSave());
+    if (!made) {
       line.textContent = 'This frame cannot be saved: its pictures cannot be drawn again here.';
       return;
     }
-    var name = text.slice(0, cut);
-    // Each part headed as the inspector heads its group.
-    text = text.slice(cut + 1).replace(/^\x01(\d)$/gm, function (m, part) {
-      return document.getElementById('tessavorGroup' + part).textContent;
-    });
-    download(name + '.txt', new Blob([text], {type: 'text/plain;charset=utf-8'}));
+    var saved = file(made, tessavorPanel.chosen()), name = saved.name;
+    download(name + '.txt', new Blob([saved.text], {type: 'text/plain;charset=utf-8'}));
     pictures.forEach(function (p) { picture(p, name + p[2] + '.png'); });
     line.textContent = 'Downloading ' + name + '.txt and its six pictures, ' + name + '-pass-1.png to -after-stencil.png' +
                        ' (the browser may ask to allow several files).';
