@@ -121,8 +121,8 @@ std::string fates(const FragmentBuffers& b)
 {
     static const char* const names[] = {"cut", "culled", "stencil", "depth", "drawn"};
     std::string s;
-    for (const Fragment& f : b.watched)
-        s += std::string(s.empty() ? "" : " ") + names[f.fate];
+    for (int k = 0; k < b.watchedCount; k++)
+        s += std::string(s.empty() ? "" : " ") + names[b.watched[k].fate];
     return s;
 }
 
@@ -143,15 +143,15 @@ TEST(Fragments, EachRuleGivesTheWatchedPixelsFragmentsTheirFates)
     for (const Row& row : rows) {
         const FragmentBuffers b = follow(row.scene, row.x, row.y);
         std::vector<FragmentFate> got;
-        for (const Fragment& f : b.watched)
-            got.push_back(f.fate);
+        for (int k = 0; k < b.watchedCount; k++)
+            got.push_back(b.watched[k].fate);
         EXPECT_EQ(got, row.fates) << row.name << ": fates " << fates(b);
         const size_t i = size_t(row.y) * 8 + row.x;
         for (int c = 0; c < 3; c++)
             EXPECT_EQ(int(b.colour[3 * i + c]), int(row.colour[c])) << row.name << ", channel " << c;
         EXPECT_EQ(int(b.stencil[i]), int(row.stencil)) << row.name;
-        ASSERT_FALSE(b.watched.empty()) << row.name;
-        const Fragment& last = b.watched.back();
+        ASSERT_GT(b.watchedCount, 0) << row.name;
+        const Fragment& last = b.watched[b.watchedCount - 1];
         for (int c = 0; c < 3; c++)
             EXPECT_EQ(int(last.colourAfter[c]), int(row.colour[c])) << row.name << ": the last fragment's colour after";
     }
@@ -160,7 +160,7 @@ TEST(Fragments, EachRuleGivesTheWatchedPixelsFragmentsTheirFates)
 TEST(Fragments, AFailedFragmentKeepsWhatItMetAndAPassedOneSaysWhatItLeft)
 {
     const FragmentBuffers depth = follow(depthScene, 3, 3);
-    ASSERT_EQ(depth.watched.size(), 3u);
+    ASSERT_EQ(depth.watchedCount, 3);
     const Fragment& between = depth.watched[2];
     EXPECT_NEAR(between.depth, 0.5, 1e-6) << "the failing quad's window depth";
     EXPECT_NEAR(between.depthBefore, 0.25, 1e-6) << "the depth it met";
@@ -168,19 +168,19 @@ TEST(Fragments, AFailedFragmentKeepsWhatItMetAndAPassedOneSaysWhatItLeft)
     EXPECT_EQ(int(between.colourAfter[1]), 255) << "nor colour";
 
     const FragmentBuffers past = follow(stencilScene, 6, 4);
-    ASSERT_EQ(past.watched.size(), 1u);
+    ASSERT_EQ(past.watchedCount, 1);
     const Fragment& f = past.watched[0];
     EXPECT_EQ(f.drawing.stencilFunc, unsigned(GL_EQUAL));
     EXPECT_EQ(f.drawing.stencilRef, 1);
     EXPECT_EQ(f.stencilBefore, 0);
 
     const FragmentBuffers blend = follow(blendScene, 2, 5);
-    ASSERT_EQ(blend.watched.size(), 2u);
+    ASSERT_EQ(blend.watchedCount, 2);
     EXPECT_NEAR(blend.watched[1].colour[3], 0.3, 1e-6) << "the alpha it brought";
     EXPECT_EQ(int(blend.watched[1].colourBefore[0]), 255);
 
     const FragmentBuffers cull = follow(cullScene, 5, 2);
-    ASSERT_FALSE(cull.watched.empty());
+    ASSERT_GT(cull.watchedCount, 0);
     EXPECT_FALSE(cull.watched[0].front) << "the culled face is wound clockwise on screen";
 }
 

@@ -8,6 +8,8 @@
 // GL_LESS against itself.
 #include "fragments.h"
 
+#include "pipeline.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -34,7 +36,8 @@ void fragmentsStart(FragmentBuffers& b, int width, int height, int clientWidth, 
     b.colour.assign(size_t(width) * height * 3, 0);
     b.depth.assign(size_t(width) * height, farDepth);
     b.stencil.assign(size_t(width) * height, 0);
-    b.watched.clear();
+    b.watchedCount = 0;
+    b.quadCount = 0;
 }
 
 static void clear(FragmentBuffers& b, unsigned mask, const Gl11State::Drawing& d)
@@ -55,8 +58,18 @@ void fragmentsCall(FragmentBuffers& b, int call, const Gl11Call& made, const Gl1
 {
     if (made.name == gl11Clear && !after.inBegin)
         clear(b, unsigned(made.args[0]), after.drawing);
-    else if (made.name == gl11Vertex3f && after.inBegin && after.quad.empty() && after.batch.size() >= 6)
-        fragmentsDraw(b, call, after.batch.data() + after.batch.size() - 6, 6, after.drawing);
+    else if (made.name == gl11Begin)
+        b.quadCount = 0;
+    else if (made.name == gl11Vertex3f && after.inBegin) {
+        // The state is the one the vertex met: a vertex changes none of it.
+        b.quad[b.quadCount++] = gl11Vertex(float(made.args[0]), float(made.args[1]), float(made.args[2]));
+        if (b.quadCount < 4)
+            return;
+        b.quadCount = 0;
+        const Gl11Vertex* q = b.quad;
+        const Gl11Vertex triangles[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+        fragmentsDraw(b, call, triangles, 6, after.drawing);
+    }
 }
 
 // GL's numbers for what the subset's header does not name.
@@ -231,7 +244,8 @@ static void triangle(FragmentBuffers& b, int call, const Gl11Vertex* v, const Gl
                 std::copy(&b.colour[3 * i], &b.colour[3 * i] + 3, f.colourAfter);
                 f.depthAfter = fragmentDepth(b.depth[i]);
                 f.stencilAfter = b.stencil[i];
-                b.watched.push_back(f);
+                if (b.watchedCount < 48)
+                    b.watched[b.watchedCount++] = f;
             }
         }
 }

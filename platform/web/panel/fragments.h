@@ -36,7 +36,10 @@ struct FragmentBuffers {
     std::vector<unsigned> depth;           // 24 bits, as the contexts keep it
     std::vector<unsigned char> stencil;
     int watchX = -1, watchY = -1;          // the watched pixel, from the bottom left
-    std::vector<Fragment> watched;
+    Fragment watched[48];                  // its fragments, the first 48
+    int watchedCount = 0;
+    Gl11Vertex quad[4];                    // the quad under way
+    int quadCount = 0;
 };
 
 // A grid of width x height pixels showing a client area of client pixels,
@@ -45,7 +48,8 @@ void fragmentsStart(FragmentBuffers& b, int width, int height, int clientWidth, 
 
 // What call `call` of a frame, just made, did to the buffers, read from the
 // state right after it: a clear clears at once, and a glVertex3f that
-// closed a quad draws its two triangles with the drawing state there.
+// closes a quad draws its two triangles with the drawing state there, each
+// vertex as the subset's pipeline computes it.
 void fragmentsCall(FragmentBuffers& b, int call, const Gl11Call& made, const Gl11State& after);
 
 // Draws triangles made by call `call` with `drawing`; the watched pixel's
