@@ -172,13 +172,16 @@
   }
   // The history in one line of words.
   function summary(final) {
-    var s = '';
+    var s = '', last = -1;
     fragments.forEach(function (f) {
       if (f[2] !== 4 || !f[14])
         return;
-      s += !s ? 'Drawn by ' + drawn[f[0]] + passes[f[0]]
-              : f[15] ? ', then tinted by ' + drawn[f[0]] + ' at ' + percent(f[21]) + passes[f[0]]
-                      : ', then covered by ' + drawn[f[0]] + passes[f[0]];
+      // A face over another of the same object is the same drawing.
+      if (f[15])
+        s += (s ? ', then tinted by ' : 'The background, tinted by ') + drawn[f[0]] + ' at ' + percent(f[21]) + passes[f[0]];
+      else if (f[0] !== last)
+        s += (s ? ', then covered by ' : 'Drawn by ') + drawn[f[0]] + passes[f[0]];
+      last = f[0];
     });
     if (!s) {
       s = 'Nothing drew here: the background, as cleared';
