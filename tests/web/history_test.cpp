@@ -34,24 +34,52 @@ web::Visit tall()
     return v;
 }
 
-// The page opened paused at its first frame, with the step `without` left
-// out if one is named, the panel's pictures at the canvas's size and the
-// frame frozen; `scene` is the model's of it. Empty on success, otherwise the step that failed.
-std::string freezeAt(Scene& scene, const std::string& without = "")
+// How the frozen frame is reached from the page's first frame, paused.
+struct Reach {
+    const char* what;
+    const char* without = "";  // the step left out, if any
+    bool sunk = false;         // the cube moved down under the floor, then a Step
+    bool below = false;        // the scene turned by a drag until the floor is seen from below
+};
+
+// The page opened paused at its first frame, brought to `reach`, with the
+// panel's pictures at the canvas's size and the frame frozen; `scene` is
+// the model's of it. Empty on success, otherwise the step that failed.
+std::string freezeAt(const Reach& reach, Scene& scene)
 {
     scene = picture::startingScene(800, 600);
     if (std::string failed = web::openWith(tall(), web::reducedMotion()); !failed.empty())
         return failed;
     if (std::string failed = web::openPanelAtCanvasSize(); !failed.empty())
         return failed;
-    if (!without.empty()) {
-        devtools::evaluate("document.getElementById('tessavorWithout-" + without + "').click()");
-        if (!web::waitFrames(1))
-            return "no frame with " + without + " left out";
+    if (*reach.without) {
+        const int before = devtools::framesDrawn();
+        devtools::evaluate(std::string("document.getElementById('tessavorWithout-") + reach.without + "').click()");
+        if (!devtools::waitForFrames(before + 1, 120))
+            return std::string("no frame with ") + reach.without + " left out";
     }
-    if (std::string failed = web::freezeAFrame(); !failed.empty())
-        return failed;
-    return "";
+    if (reach.sunk) {
+        // A click gives the canvas the keys; while paused they show at the next Step.
+        if (!web::press(400, 300, left, left) || !web::release(400, 300, left, 0))
+            return "cannot click the canvas";
+        for (int k = 0; k < 18; k++)
+            if (!devtools::key("ArrowDown", 0x28))
+                return "cannot press the arrow key";
+        const int before = devtools::framesDrawn();
+        if (!web::click("#step") || !devtools::waitForFrames(before + 1, 120))
+            return "no frame after a Step";
+        scene.view.angleY += 0.5;
+        scene.cubeY -= 1.8;
+    }
+    if (reach.below) {
+        // 750 pixels sideways, 0.2 degrees each.
+        const int before = devtools::framesDrawn();
+        if (!web::move(25, 300, 0) || !web::press(25, 300, left, left) || !web::move(775, 300, left) ||
+            !web::release(775, 300, left, 0) || !devtools::waitForFrames(before + 1, 120))
+            return "cannot drag on the canvas";
+        scene.view.angleY = picture::fitSpin(web::shot(), scene, 170, 20).angleY;
+    }
+    return web::freezeAFrame();
 }
 
 // The page's history of the finished frame's pixel (column, row), asked by
@@ -110,6 +138,7 @@ struct Region {
     std::function<bool(const Sample&)> inside;
     const char* fates;     // the tokens the model expects, as a regular expression
     const char* summary;   // what the summary must say
+    bool black = false;    // the final colour black, where the model's frame has a step the page leaves out
 };
 
 // Up to `count` settled pixels of `region`, spread over it.
@@ -151,29 +180,56 @@ void expectHistories(const Scene& scene, const std::vector<Region>& regions)
             for (int c = 0; c < 3; c++)
                 EXPECT_NEAR(h.final[c], shown[c], 1) << where << "\nchannel " << c << " of the finished picture";
             const unsigned char final[3] = {(unsigned char)h.final[0], (unsigned char)h.final[1], (unsigned char)h.final[2]};
-            EXPECT_TRUE(picture::shows(final, model.at(column, row).colour))
-                << where << "\nexpected " << picture::describe(model.at(column, row).colour);
+            if (region.black)
+                EXPECT_TRUE(final[0] <= 12 && final[1] <= 12 && final[2] <= 12) << where << "\nexpected black";
+            else
+                EXPECT_TRUE(picture::shows(final, model.at(column, row).colour))
+                    << where << "\nexpected " << picture::describe(model.at(column, row).colour);
         }
     }
 }
 
 bool image(const Sample& s) { return s.seen == Seen::Mirror; }
 
+bool noImage(const Sample& s) { return !s.mirrorBelowFloor && !s.mirrorAboveFloor; }
+
 TEST(PageHistory, EachRegionsPixelsHaveTheFragmentsAndFatesTheModelSays)
 {
-    const web::Session session;
-    Scene scene;
-    ASSERT_EQ(freezeAt(scene), "");
-    expectHistories(scene, {
-        {"the image inside the mark", image, "Mp(I[pd])*Ip(I[pd])*Fp", "the mirrored cube in pass 2, then tinted by the floor at 30 % in pass 4"},
-        {"past the floor's edge", [](const Sample& s) { return s.seen == Seen::Black && s.mirrorBelowFloor; },
-         "(Is)+", "the mirrored cube in pass 2 failed the stencil test"},
-        {"the real cube in front of the floor", [](const Sample& s) { return s.seen == Seen::Cube && s.cellI >= 0; },
-         "Mp(I[pd])*(C[pd])*Cp(C[pd])*Fd", "Drawn by the real cube in pass 3"},
-        {"background under the floor",
-         [](const Sample& s) { return s.seen == Seen::Floor && !s.mirrorBelowFloor && !s.mirrorAboveFloor; }, "MpFp",
-         "The background, tinted by the floor at 30 % in pass 4"},
-    });
+    const struct {
+        Reach reach;
+        std::vector<Region> regions;
+    } states[] = {
+        {{"the first frame"},
+         {{"the image inside the mark", image, "Mp(I[pd])*Ip(I[pd])*Fp",
+           "Drawn by the mirrored cube in pass 2, then tinted by the floor at 30 % in pass 4"},
+          {"past the floor's edge", [](const Sample& s) { return s.seen == Seen::Black && s.mirrorBelowFloor; }, "(Is)+",
+           "Nothing drew here: the background, as cleared; the mirrored cube in pass 2 failed the stencil test"},
+          {"the real cube in front of the floor", [](const Sample& s) { return s.seen == Seen::Cube && s.cellI >= 0; },
+           "Mp(I[pd])*(C[pd])*Cp(C[pd])*Fd", "Drawn by the real cube in pass 3"},
+          {"background under the floor", [](const Sample& s) { return s.seen == Seen::Floor && noImage(s); }, "MpFp",
+           "The background, tinted by the floor at 30 % in pass 4"}}},
+        {{"the cube sunk under the floor", "", true},
+         {{"the image above the floor",
+           [](const Sample& s) { return s.seen == Seen::Floor && s.mirrorAboveFloor && !s.mirrorBelowFloor; },
+           "Mp(Ic)+Fp", "The background, tinted by the floor at 30 % in pass 4"}}},
+        {{"the floor seen from below", "", false, true},
+         {{"the floor seen from below", [](const Sample& s) { return s.seen == Seen::Floor && noImage(s); }, "MkFp",
+           "The background, tinted by the floor at 30 % in pass 4"}}},
+        // The marking floor writes its depth: the image fails against it,
+        // and the floor fails GL_LESS at its own depth.
+        {{"the depth test kept on while marking", "depth-off"},
+         {{"the image inside the mark", image, "Mp(Id)+Fd",
+           "Nothing drew here: the background, as cleared; the mirrored cube in pass 2 failed the depth test", true},
+          {"the real cube in front of the floor", [](const Sample& s) { return s.seen == Seen::Cube && s.cellI >= 0; },
+           "Mp(I[d])*(C[pd])*Cp(C[pd])*Fd", "Drawn by the real cube in pass 3"}}},
+    };
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.reach.what);
+        const web::Session session;
+        Scene scene;
+        ASSERT_EQ(freezeAt(state.reach, scene), "");
+        expectHistories(scene, state.regions);
+    }
 }
 
 }  // namespace
