@@ -232,4 +232,135 @@ TEST(PageHistory, EachRegionsPixelsHaveTheFragmentsAndFatesTheModelSays)
     }
 }
 
+// One of the inspector's 2D pictures, one pixel a device pixel.
+picture::Shot canvasPicture(const std::string& id)
+{
+    const Json url = devtools::evaluate("document.getElementById('" + id + "').toDataURL('image/png')");
+    if (!url.is_string())
+        return {};
+    const std::string text = url.get<std::string>();
+    return devtools::pngPicture(devtools::base64(text.substr(text.find(',') + 1)));
+}
+
+std::string captionOf(const std::string& id)
+{
+    return devtools::evaluate("document.getElementById('" + id + "Caption').textContent").get<std::string>();
+}
+
+// The window depth of what the model's scene puts nearest at pixel (column,
+// row) once the floor is drawn with its depth, the real cube or the floor;
+// 1 where neither is.
+double nearestDepth(const Scene& scene, int column, int row)
+{
+    const scene::Ray ray = scene::sceneRay(scene.view, column, scene.view.height - 1 - row);
+    const scene::Vec3 o = ray.origin, d = ray.direction;
+    double nearest = 1;
+    const auto at = [&](double t) {
+        const scene::Pixel p = scene::project(scene.view, {o.x + t * d.x, o.y + t * d.y, o.z + t * d.z});
+        nearest = std::min(nearest, p.depth);
+    };
+    const double tFloor = -o.y / d.y;
+    const double fx = o.x + tFloor * d.x, fz = o.z + tFloor * d.z;
+    if (tFloor > 0 && std::fabs(fx) < 2 && std::fabs(fz) < 2)
+        at(tFloor);
+    // The cube in its own space, turned as the program turns it.
+    const scene::Mat4 toCube = scene::rotate(-90, 0, 1, 1) * scene::translate(-scene.cubeX, -scene.cubeY, 0);
+    const scene::Vec3 co = scene::transform(toCube, o), cd1 = scene::transform(toCube, {o.x + d.x, o.y + d.y, o.z + d.z});
+    const double cd[3] = {cd1.x - co.x, cd1.y - co.y, cd1.z - co.z}, c0[3] = {co.x, co.y, co.z};
+    double tIn = -1e30, tOut = 1e30;
+    for (int k = 0; k < 3; k++) {
+        if (std::fabs(cd[k]) < 1e-12) {
+            if (std::fabs(c0[k]) > 0.5)
+                return nearest;
+            continue;
+        }
+        const double a = (-0.5 - c0[k]) / cd[k], b = (0.5 - c0[k]) / cd[k];
+        tIn = std::max(tIn, std::min(a, b));
+        tOut = std::min(tOut, std::max(a, b));
+    }
+    if (tIn < tOut && tIn > 0)
+        at(tIn);
+    return nearest;
+}
+
+TEST(PageHistory, TheDepthPictureIsInTheModelsOrderAndTheStencilsIsItsMark)
+{
+    for (const char* without : {"", "depth-off"}) {
+        SCOPED_TRACE(*without ? "the depth test kept on while marking" : "the program's frame");
+        const web::Session session;
+        Scene scene;
+        Reach reach{"", without};
+        ASSERT_EQ(freezeAt(reach, scene), "");
+        ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorDepth4Caption').textContent !== ''", 60));
+        const picture::Model model(scene);
+        const picture::Shot depth = canvasPicture("tessavorDepth4"), marking = canvasPicture("tessavorDepth1");
+        const picture::Shot stencil = canvasPicture("tessavorStencil1");
+        ASSERT_EQ(depth.width, 800);
+        ASSERT_EQ(marking.width, 800);
+        ASSERT_EQ(stencil.width, 800);
+        struct Point {
+            int column, row;
+            double depth;
+            int shown;
+        };
+        std::vector<Point> points;
+        int markWrong = 0, markChecked = 0, markingWrong = 0;
+        for (int row = 4; row < 600; row += 8)
+            for (int column = 4; column < 800; column += 8) {
+                if (!model.settled(column, row, 3) || model.at(column, row).tie)
+                    continue;
+                const Sample s = model.at(column, row);
+                const double d = nearestDepth(scene, column, row);
+                const int shown = depth.at(column, row)[0];
+                if (d >= 1) {
+                    EXPECT_EQ(shown, 0) << "expected black, as cleared, at " << column << ", " << row;
+                } else {
+                    EXPECT_GT(shown, 0) << "expected a depth at " << column << ", " << row;
+                    points.push_back({column, row, d, shown});
+                }
+                // The mark is the floor's upper side, seen from above; with the
+                // depth test on while marking, so is the depth the marking
+                // floor writes.
+                const bool floor = s.cellI >= 0;
+                const unsigned char* m = stencil.at(column, row);
+                markChecked++;
+                markWrong += floor ? !(m[0] == 240 && m[1] == 176 && m[2] == 48) : !(m[0] == 28 && m[1] == 40 && m[2] == 72);
+                markingWrong += (marking.at(column, row)[0] > 0) != (floor && *without);
+            }
+        EXPECT_EQ(markWrong, 0) << "of " << markChecked << " pixels of the stencil's picture after pass 1";
+        EXPECT_EQ(markingWrong, 0) << "pixels of the depth after pass 1 not as the marking floor writes it";
+        // Near bright, far dark: of every two pixels apart by a tenth of the
+        // depths shown, the nearer is the brighter; the cube among them is
+        // nearer than the floor where the model says so.
+        ASSERT_GT(points.size(), 100u);
+        double lo = 1, hi = 0;
+        for (const Point& p : points) {
+            lo = std::min(lo, p.depth);
+            hi = std::max(hi, p.depth);
+        }
+        int pairs = 0, wrong = 0;
+        for (size_t a = 0; a < points.size(); a += 3)
+            for (size_t b = 0; b < points.size(); b += 7)
+                if (points[a].depth + 0.1 * (hi - lo) < points[b].depth) {
+                    pairs++;
+                    if (points[a].shown <= points[b].shown && wrong++ < 5)
+                        ADD_FAILURE() << "at " << points[a].column << ", " << points[a].row << " the model's depth "
+                                      << points[a].depth << " shows " << points[a].shown << ", at " << points[b].column
+                                      << ", " << points[b].row << " " << points[b].depth << " shows " << points[b].shown;
+                }
+        EXPECT_GT(pairs, 1000);
+        const std::string caption = captionOf("tessavorDepth4");
+        double nearShown = 0, farShown = 0;
+        ASSERT_EQ(std::sscanf(caption.c_str(), "Depth after pass 4: white nearest, %lf, to dark grey farthest, %lf", &nearShown,
+                              &farShown), 2)
+            << caption;
+        EXPECT_NEAR(nearShown, lo, 0.002) << caption;
+        EXPECT_NEAR(farShown, hi, 0.002) << caption;
+        if (!*without) {
+            EXPECT_EQ(captionOf("tessavorDepth1"), "Depth after pass 1: all 1, as cleared (black): nothing has written depth.");
+        }
+        EXPECT_NE(captionOf("tessavorStencil1").find("1 (amber, marked) on "), std::string::npos);
+    }
+}
+
 }  // namespace
