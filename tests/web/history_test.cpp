@@ -363,4 +363,93 @@ TEST(PageHistory, TheDepthPictureIsInTheModelsOrderAndTheStencilsIsItsMark)
     }
 }
 
+// What a screen reader is told of the accessibility tree's node of the
+// page's element `id`: its role and name.
+Json spoken(const std::string& id)
+{
+    const Json node = devtools::call("DOM.describeNode", {{"objectId", devtools::call("Runtime.evaluate", {{"expression",
+                                         "document.getElementById('" + id + "')"}})["result"]["objectId"]}});
+    const Json tree = devtools::call("Accessibility.getPartialAXTree",
+                                     {{"backendNodeId", node["node"]["backendNodeId"]}, {"fetchRelatives", false}});
+    if (!tree.contains("nodes") || tree["nodes"].empty())
+        return nullptr;
+    const Json& n = tree["nodes"][0];
+    return {n["role"].value("value", ""), n.contains("name") ? n["name"].value("value", "") : ""};
+}
+
+// The finished frame's picture takes the focus by Tab once a frame is
+// frozen; the arrow keys move its cursor a pixel, with Shift ten, and say
+// what lies under it at the frame's end; Enter lists its history. None
+// of the keys reaches the program, whose cube stays where it was.
+TEST(PageHistory, TheKeyboardsCursorSaysWhatItIsOverAndEnterListsItsHistory)
+{
+    const web::Session session;
+    Scene scene;
+    ASSERT_EQ(freezeAt(Reach{"the first frame"}, scene), "");
+    devtools::call("Accessibility.enable");
+    devtools::call("DOM.enable");
+    devtools::call("DOM.getDocument");
+    // Tab from the picture before it, as a keyboard user moves.
+    devtools::evaluate("document.getElementById('tessavorPass3').tabIndex = 0; document.getElementById('tessavorPass3').focus()");
+    ASSERT_TRUE(devtools::key("Tab", 9));
+    devtools::evaluate("document.getElementById('tessavorPass3').removeAttribute('tabindex')");
+    ASSERT_EQ(devtools::evaluate("document.activeElement.id"), "tessavorPass4") << "expected the finished frame's picture focused by Tab";
+    const picture::Shot finished = web::figure("tessavorPass4");
+    const picture::Model model(scene);
+    const struct {
+        const char* key;
+        int code, modifiers, column, row;
+    } moves[] = {{"ArrowRight", 0x27, 0, 401, 300}, {"ArrowRight", 0x27, 0, 402, 300}, {"ArrowDown", 0x28, 0, 402, 301},
+                 {"ArrowLeft", 0x25, 8, 392, 301},  {"ArrowUp", 0x26, 8, 392, 291}};
+    for (const auto& m : moves) {
+        const std::string what = std::string(m.key) + (m.modifiers ? " with Shift" : "");
+        ASSERT_TRUE(devtools::key(m.key, m.code, m.modifiers)) << what;
+        const std::string at = "Pixel " + std::to_string(m.column) + ", " + std::to_string(m.row) + ": colour (";
+        ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorCursorSaid').textContent.startsWith('" + at + "')", 30))
+            << what << ": " << devtools::evaluate("document.getElementById('tessavorCursorSaid').textContent").dump() << [] {
+                   std::string all;
+                   for (const std::string& p : devtools::problems())
+                       all += "\n" + p;
+                   return all;
+               }();
+        const std::string said = devtools::evaluate("document.getElementById('tessavorCursorSaid').textContent");
+        int rgb[3] = {-1, -1, -1}, stencil = -1;
+        double depth = -1;
+        ASSERT_EQ(std::sscanf(said.c_str() + at.size() - 1, "(%d, %d, %d), depth %lf, stencil %d", &rgb[0], &rgb[1], &rgb[2],
+                              &depth, &stencil), 5)
+            << said;
+        for (int c = 0; c < 3; c++)
+            EXPECT_NEAR(rgb[c], finished.at(m.column, m.row)[c], 1) << what << ": " << said;
+        EXPECT_NEAR(depth, nearestDepth(scene, m.column, m.row), 0.002) << what << ": " << said;
+        EXPECT_EQ(stencil, model.at(m.column, m.row).cellI >= 0 ? 1 : 0) << what << ": " << said;
+        const Json mark = devtools::evaluate("(() => { const m = document.querySelector('#tessavorPass4 .pixelMark');"
+                                             " return [m.hidden, parseFloat(m.style.left), parseFloat(m.style.top)]; })()");
+        EXPECT_EQ(mark[0], false) << what << ": the mark over the picture";
+        EXPECT_NEAR(mark[1].get<double>(), (m.column + 0.5) / 8, 1e-3) << what << ": the mark's place across, in %";
+        EXPECT_NEAR(mark[2].get<double>(), (m.row + 0.5) / 6, 1e-3) << what << ": its place down, in %";
+    }
+    EXPECT_EQ(spoken("tessavorCursorSaid")[0], "status") << "expected the cursor said politely";
+    ASSERT_TRUE(devtools::key("Enter", 13));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent.startsWith('Pixel 392, 291: ')", 30))
+        << devtools::evaluate("document.getElementById('tessavorHistorySum').textContent").dump();
+    EXPECT_EQ(spoken("tessavorHistorySum")[0], "status");
+    EXPECT_GT(devtools::evaluate("document.querySelectorAll('#tessavorHistoryLines li').length").get<int>(), 0);
+    const Json named = spoken("tessavorDepth4");
+    EXPECT_EQ(named[0], "image");
+    EXPECT_NE(named[1].get<std::string>().find("Depth after pass 4: white nearest"), std::string::npos) << named.dump();
+
+    // The program had none of the keys: its next frame, a Step on, has the
+    // cube where it was.
+    const int before = devtools::framesDrawn();
+    ASSERT_TRUE(web::click("#step") && devtools::waitForFrames(before + 1, 120));
+    scene.view.angleY += 0.5;
+    devtools::evaluate("window.scrollTo(0, 0)");
+    const picture::Shot shot = web::shot();
+    Scene moved = scene;
+    moved.cubeX += 0.1;  // where the program would have put it, given the arrow keys
+    const double unmoved = picture::matching(shot, scene);
+    EXPECT_GT(unmoved, 0.97) << "expected the cube unmoved at " << picture::describe(scene);
+    EXPECT_GT(unmoved, picture::matching(shot, moved)) << "expected the cube unmoved at " << picture::describe(scene);
+}
+
 }  // namespace

@@ -88,7 +88,8 @@
     if (!frozen())
       return;
     var step = e.shiftKey ? 10 : 1, g = grid(), at = cursor || [g[0] >> 1, g[1] >> 1];
-    var to = {ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step]}[e.key];
+    // Quoted, as the Closure Compiler keeps them.
+    var to = {'ArrowLeft': [-step, 0], 'ArrowRight': [step, 0], 'ArrowUp': [0, -step], 'ArrowDown': [0, step]}[e.key];
     if (to) {
       e.preventDefault();
       e.stopPropagation();
