@@ -127,8 +127,8 @@
   // each draws.
   var passes = ['', ' in pass 1', ' in pass 2', ' in pass 3', ' in pass 4', ''];
   var drawn = ['a quad', 'the floor, marking', 'the mirrored cube', 'the real cube', 'the floor', 'a quad'];
-  var funcs = {512: 'GL_NEVER', 513: 'GL_LESS', 514: 'GL_EQUAL', 515: 'GL_LEQUAL', 516: 'GL_GREATER',
-               517: 'GL_NOTEQUAL', 518: 'GL_GEQUAL', 519: 'GL_ALWAYS'};
+  // The stencil functions the program passes; any other in hex.
+  function func(f) { return {514: 'GL_EQUAL', 519: 'GL_ALWAYS'}[f] || '0x' + f.toString(16); }
   function rgb(r, g, b) { return '(' + r + ', ' + g + ', ' + b + ')'; }
   function fixed(v, digits) { return v.toFixed(digits); }
   // The after-call pictures are named by the chosen call, as the colour's are.
@@ -150,7 +150,7 @@
     if (f[2] === 1)
       return line + 'culled: it is wound clockwise on the screen, so it faces away, and back faces are culled (GL_CULL_FACE).';
     if (f[2] === 2)
-      return line + 'failed the stencil test ' + funcs[f[10]] + ': reference ' + f[11] + ' & mask ' + mask +
+      return line + 'failed the stencil test ' + func(f[10]) + ': reference ' + f[11] + ' & mask ' + mask +
              ' = ' + (f[11] & mask) + ' against the stencil there, ' + f[7] + ' & ' + mask + ' = ' + (f[7] & mask) +
              '; nothing drawn,' + stencil;
     if (f[2] === 3)
@@ -158,15 +158,15 @@
              fixed(f[5], 4) + '; nothing drawn,' + stencil;
     var brought = rgb(Math.round(f[18] * 255), Math.round(f[19] * 255), Math.round(f[20] * 255));
     var before = rgb(f[22], f[23], f[24]), after = rgb(f[25], f[26], f[27]);
-    line += 'passed' + (f[9] ? ' the stencil test (' + funcs[f[10]] + ' ' + f[11] + ')' : '') +
+    line += 'passed' + (f[9] ? ' the stencil test (' + func(f[10]) + ' ' + f[11] + ')' : '') +
             (f[13] ? (f[9] ? ' and' : '') + ' the depth test (' + fixed(f[4], 4) + ' < ' + fixed(f[5], 4) + ')' : '');
     if (!f[14])
       line += '; colour writes are off, so the colour stays ' + before;
-    else if (f[15] && f[16] === 0x302 && f[17] === 0x303)
-      line += '; it brought ' + brought + ' at alpha ' + fixed(f[21], 2) + ', blended over ' + before + ': ' +
-              fixed(f[21], 2) + ' × ' + brought + ' + ' + fixed(1 - f[21], 2) + ' × ' + before + ' = ' + after;
     else if (f[15])
-      line += '; it brought ' + brought + ', blended over ' + before + ' into ' + after;
+      // The program blends by GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA alone.
+      line += '; it brought ' + brought + ' at alpha ' + fixed(f[21], 2) + ', blended over ' + before + ': ' +
+              (f[16] === 0x302 && f[17] === 0x303 ? fixed(f[21], 2) + ' × ' + brought + ' + ' + fixed(1 - f[21], 2) +
+               ' × ' + before + ' = ' : '') + after;
     else
       line += '; it brought ' + brought + ' in place of ' + before;
     return line + '. After: colour ' + after + ', depth ' + fixed(f[6], 4) + ',' + stencil.slice(0, -7) + '.';
