@@ -119,38 +119,37 @@ static unsigned depth24(double z)
     return unsigned(std::lround(std::min(1.0, std::max(0.0, z)) * farDepth));
 }
 
-// One fragment at pixel `i` through the tests and the blend; its fate.
-static FragmentFate shade(FragmentBuffers& b, size_t i, const Fragment& f)
+// A fragment of `depth` and `colour` at pixel `i` through the tests and
+// the blend; its fate.
+static FragmentFate shade(FragmentBuffers& b, size_t i, double depth, const float* colour, const Gl11State::Drawing& d)
 {
-    const Gl11State::Drawing& d = f.drawing;
     unsigned char& stencil = b.stencil[i];
-    if (d.stencilTest && !stencilPasses(d.stencilFunc, unsigned(d.stencilRef) & d.stencilMask, stencil & d.stencilMask)) {
-        stencil = stencilOp(d.stencilOp[0], stencil, d.stencilRef);
-        return fateStencil;
-    }
-    const unsigned z = depth24(f.depth);
-    if (d.depthTest && !(z < b.depth[i])) {
-        if (d.stencilTest)
-            stencil = stencilOp(d.stencilOp[1], stencil, d.stencilRef);
-        return fateDepth;
-    }
+    FragmentFate fate = fateDrawn;
+    if (d.stencilTest && !stencilPasses(d.stencilFunc, unsigned(d.stencilRef) & d.stencilMask, stencil & d.stencilMask))
+        fate = fateStencil;
+    const unsigned z = depth24(depth);
+    if (fate == fateDrawn && d.depthTest && !(z < b.depth[i]))
+        fate = fateDepth;
+    // The operation for a failed stencil test, a failed depth test, or both passed.
     if (d.stencilTest)
-        stencil = stencilOp(d.stencilOp[2], stencil, d.stencilRef);
+        stencil = stencilOp(d.stencilOp[fate == fateStencil ? 0 : fate == fateDepth ? 1 : 2], stencil, d.stencilRef);
+    if (fate != fateDrawn)
+        return fate;
     if (d.depthTest)
         b.depth[i] = z;
     for (int c = 0; c < 3; c++) {
         if (!d.colourMask[c])
             continue;
         const double dst = b.colour[3 * i + c] / 255.0;
-        const double v = d.blend ? f.colour[c] * blendFactor(d.blendFactors[0], f.colour, dst, c) +
-                                       dst * blendFactor(d.blendFactors[1], f.colour, dst, c)
-                                 : f.colour[c];
+        const double v = d.blend ? colour[c] * blendFactor(d.blendFactors[0], colour, dst, c) +
+                                       dst * blendFactor(d.blendFactors[1], colour, dst, c)
+                                 : colour[c];
         b.colour[3 * i + c] = fragmentChannel(v);
     }
     return fateDrawn;
 }
 
-// An edge a -> b of a counter-clockwise triangle owns the pixel centres on
+// An edge a -> c of a counter-clockwise triangle owns the pixel centres on
 // it when it is a left edge (running down) or a top one (flat, running
 // left), so that triangles sharing it do not both draw there.
 static bool owns(double e, double dx, double dy)
@@ -180,72 +179,57 @@ static void triangle(FragmentBuffers& b, int call, const Gl11Vertex* v, const Gl
     const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (area == 0)
         return;
-    const bool front = area > 0;
+    const bool front = area > 0, culled = d.cullFace && !front;
     // Walked counter-clockwise whichever way it is wound.
     const int order[3] = {0, front ? 1 : 2, front ? 2 : 1};
-    const bool culled = d.cullFace && !front;
-    int x0 = int(std::floor(std::min({x[0], x[1], x[2]}))), x1 = int(std::ceil(std::max({x[0], x[1], x[2]})));
-    int y0 = int(std::floor(std::min({y[0], y[1], y[2]}))), y1 = int(std::ceil(std::max({y[0], y[1], y[2]})));
-    x0 = std::max({x0, port[0], 0});
-    y0 = std::max({y0, port[1], 0});
-    x1 = std::min({x1, port[0] + port[2] - 1, b.width - 1});
-    y1 = std::min({y1, port[1] + port[3] - 1, b.height - 1});
-    // A culled triangle changes nothing: only the watched pixel is looked at.
-    if (culled) {
-        if (b.watchX < x0 || b.watchX > x1 || b.watchY < y0 || b.watchY > y1)
-            return;
-        x0 = x1 = b.watchX;
-        y0 = y1 = b.watchY;
-    }
+    const int x0 = std::max({int(std::floor(std::min({x[0], x[1], x[2]}))), port[0], 0});
+    const int x1 = std::min({int(std::ceil(std::max({x[0], x[1], x[2]}))), port[0] + port[2] - 1, b.width - 1});
+    const int y0 = std::max({int(std::floor(std::min({y[0], y[1], y[2]}))), port[1], 0});
+    const int y1 = std::min({int(std::ceil(std::max({y[0], y[1], y[2]}))), port[1] + port[3] - 1, b.height - 1});
     for (int py = y0; py <= y1; py++)
         for (int px = x0; px <= x1; px++) {
+            const bool watch = px == b.watchX && py == b.watchY;
+            // A culled triangle changes nothing: only the watched pixel is looked at.
+            if (culled && !watch)
+                continue;
             const double cx = px + 0.5, cy = py + 0.5;
-            double l[3];
+            double l[3], sum = 0;
             bool inside = true;
-            for (int k = 0; k < 3 && inside; k++) {
+            for (int k = 0; k < 3; k++) {
                 const int a = order[(k + 1) % 3], c = order[(k + 2) % 3];
                 const double dx = x[c] - x[a], dy = y[c] - y[a];
-                const double e = dx * (cy - y[a]) - dy * (cx - x[a]);
-                inside = owns(e, dx, dy);
-                l[order[k]] = e;
+                l[order[k]] = dx * (cy - y[a]) - dy * (cx - x[a]);
+                inside = inside && owns(l[order[k]], dx, dy);
+                sum += l[order[k]];
             }
-            if (!inside)
-                continue;
-            const double sum = l[0] + l[1] + l[2];
-            double depth = 0, w = 0;
+            double depth = 0, w = 0, clip = 0;
+            float colour[4] = {};
             for (int k = 0; k < 3; k++) {
-                l[k] /= sum;
-                depth += l[k] * z[k];
+                depth += l[k] / sum * z[k];
                 w += l[k] * q[k];
             }
-            if (depth < 0 || depth > 1)
+            if (!inside || depth < 0 || depth > 1)
                 continue;
-            Fragment f;
-            f.call = call;
-            f.front = front;
-            f.depth = depth;
-            f.drawing = d;
-            f.clipDistance = 0;
             for (int k = 0; k < 3; k++) {
                 const double p = l[k] * q[k] / w;
-                f.clipDistance += p * v[k].clipDistance;
+                clip += p * v[k].clipDistance;
                 for (int c = 0; c < 4; c++)
-                    f.colour[c] += float(p * v[k].colour[c]);
+                    colour[c] += float(p * v[k].colour[c]);
             }
             const size_t i = size_t(py) * b.width + px;
-            const bool watch = px == b.watchX && py == b.watchY;
-            if (watch) {
-                std::copy(&b.colour[3 * i], &b.colour[3 * i] + 3, f.colourBefore);
-                f.depthBefore = fragmentDepth(b.depth[i]);
-                f.stencilBefore = b.stencil[i];
+            Fragment* f = watch && b.watchedCount < 48 ? &b.watched[b.watchedCount++] : nullptr;
+            if (f != nullptr) {
+                *f = Fragment{call, fateDrawn, front, {colour[0], colour[1], colour[2], colour[3]}, depth, clip, d};
+                std::copy(&b.colour[3 * i], &b.colour[3 * i] + 3, f->colourBefore);
+                f->depthBefore = fragmentDepth(b.depth[i]);
+                f->stencilBefore = b.stencil[i];
             }
-            f.fate = culled ? fateCulled : f.clipDistance < 0 ? fateCut : shade(b, i, f);
-            if (watch) {
-                std::copy(&b.colour[3 * i], &b.colour[3 * i] + 3, f.colourAfter);
-                f.depthAfter = fragmentDepth(b.depth[i]);
-                f.stencilAfter = b.stencil[i];
-                if (b.watchedCount < 48)
-                    b.watched[b.watchedCount++] = f;
+            const FragmentFate fate = culled ? fateCulled : clip < 0 ? fateCut : shade(b, i, depth, colour, d);
+            if (f != nullptr) {
+                f->fate = fate;
+                std::copy(&b.colour[3 * i], &b.colour[3 * i] + 3, f->colourAfter);
+                f->depthAfter = fragmentDepth(b.depth[i]);
+                f->stencilAfter = b.stencil[i];
             }
         }
 }

@@ -29,7 +29,8 @@ static struct {
     void (*atStop)(int stop) = nullptr;
 } history;
 
-// The words are the page's (history.js); these hand it the numbers.
+// The words are the page's (history.js); these hand it the numbers. They
+// are reached only once history.js has placed the pictures.
 // Picture `of` (1 to 4 a pass, 0 after the chosen call) of `kind` (0 depth,
 // 1 stencil), RGBA rows from the top, with what it shows: for depth the
 // nearest and farthest written and the share written, for the stencil the

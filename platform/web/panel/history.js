@@ -2,13 +2,15 @@
 // (index.html's block of that name, history.cpp): a click or tap on any
 // of the frozen frame's pictures, or the cursor on the finished frame's
 // picture moved with the arrow keys and Enter, asks the history of that
-// pixel of the finished frame. Nothing of it runs while the panel is live.
+// pixel of the finished frame. The page loads it as a frame is first
+// frozen (history_loader.js), after its first frame and with the runtime
+// running; nothing of it runs while the panel is live.
 (function () {
   var how = document.getElementById('tessavorHow'), inspector = document.getElementById('tessavorInspector');
   var box = document.getElementById('tessavorBuffers');
   if (!how || !inspector || !box)
     return;
-  var ready = false, finished = document.getElementById('tessavorPass4');
+  var finished = document.getElementById('tessavorPass4');
   var sum = document.getElementById('tessavorHistorySum'), lines = document.getElementById('tessavorHistoryLines');
   var said = document.createElement('p');
   said.id = 'tessavorCursorSaid';
@@ -42,7 +44,7 @@
     return mark;
   });
 
-  function frozen() { return ready && how.open && !inspector.hidden; }
+  function frozen() { return how.open && !inspector.hidden; }
   // The finished frame's picture in device pixels, the grid a pixel is of.
   function grid() {
     var r = finished.getBoundingClientRect(), ratio = devicePixelRatio || 1;
@@ -225,11 +227,5 @@
                          fixed(depth, 4) + ', stencil ' + stencil + '. Enter lists its history.';
     }
   };
-  var started = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
-    if (started)
-      started();
-    ready = true;
-    follow();
-  };
+  follow();
 })();
