@@ -8,7 +8,7 @@
 // where the script uses it, and the panel's tests fail.
 var tessavorPanel = {list: function(text) {}, chosen: function() {}};
 var tessavorHistory = {picture: function(kind, of, rgba, width, height, a, b, c) {}, begin: function() {},
-    fragment: function(fields) {}, end: function(column, row, red, green, blue) {},
+    fragment: function(fields) {}, end: function(column, row, red, green, blue, uncleared) {},
     say: function(column, row, red, green, blue, depth, stencil) {}};
 var moduleNames = {
     onRuntimeInitialized: function() {},

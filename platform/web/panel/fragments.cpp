@@ -27,22 +27,25 @@ unsigned char fragmentChannel(double value)
     return (unsigned char)std::lround(std::min(1.0, std::max(0.0, value)) * 255);
 }
 
-void fragmentsStart(FragmentBuffers& b, int width, int height, int clientWidth, int clientHeight)
+void fragmentsStart(FragmentBuffers& b, int width, int height, int clientWidth, int clientHeight, int x, int y)
 {
     b.width = width;
     b.height = height;
     b.clientWidth = clientWidth > 0 ? clientWidth : width;
     b.clientHeight = clientHeight > 0 ? clientHeight : height;
-    b.colour.assign(size_t(width) * height * 3, 0);
-    b.depth.assign(size_t(width) * height, farDepth);
-    b.stencil.assign(size_t(width) * height, 0);
+    const int keep[4] = {x < 0 ? 0 : x, x < 0 ? 0 : y, x < 0 ? width : 1, x < 0 ? height : 1};
+    std::copy(keep, keep + 4, b.keep);
+    const size_t n = size_t(keep[2]) * size_t(keep[3]);
+    b.colour.assign(n * 3, 0);
+    b.depth.assign(n, farDepth);
+    b.stencil.assign(n, 0);
     b.watchedCount = 0;
     b.quadCount = 0;
 }
 
 static void clear(FragmentBuffers& b, unsigned mask, const Gl11State::Drawing& d)
 {
-    const size_t n = size_t(b.width) * b.height;
+    const size_t n = b.depth.size();
     if (mask & GL_COLOR_BUFFER_BIT)
         for (size_t i = 0; i < n; i++)
             for (int c = 0; c < 3; c++)
@@ -182,10 +185,11 @@ static void triangle(FragmentBuffers& b, int call, const Gl11Vertex* v, const Gl
     const bool front = area > 0, culled = d.cullFace && !front;
     // Walked counter-clockwise whichever way it is wound.
     const int order[3] = {0, front ? 1 : 2, front ? 2 : 1};
-    const int x0 = std::max({int(std::floor(std::min({x[0], x[1], x[2]}))), port[0], 0});
-    const int x1 = std::min({int(std::ceil(std::max({x[0], x[1], x[2]}))), port[0] + port[2] - 1, b.width - 1});
-    const int y0 = std::max({int(std::floor(std::min({y[0], y[1], y[2]}))), port[1], 0});
-    const int y1 = std::min({int(std::ceil(std::max({y[0], y[1], y[2]}))), port[1] + port[3] - 1, b.height - 1});
+    const int* k = b.keep;
+    const int x0 = std::max({int(std::floor(std::min({x[0], x[1], x[2]}))), port[0], k[0]});
+    const int x1 = std::min({int(std::ceil(std::max({x[0], x[1], x[2]}))), port[0] + port[2] - 1, k[0] + k[2] - 1});
+    const int y0 = std::max({int(std::floor(std::min({y[0], y[1], y[2]}))), port[1], k[1]});
+    const int y1 = std::min({int(std::ceil(std::max({y[0], y[1], y[2]}))), port[1] + port[3] - 1, k[1] + k[3] - 1});
     for (int py = y0; py <= y1; py++)
         for (int px = x0; px <= x1; px++) {
             const bool watch = px == b.watchX && py == b.watchY;
@@ -216,7 +220,7 @@ static void triangle(FragmentBuffers& b, int call, const Gl11Vertex* v, const Gl
                 for (int c = 0; c < 4; c++)
                     colour[c] += float(p * v[k].colour[c]);
             }
-            const size_t i = size_t(py) * b.width + px;
+            const size_t i = size_t(py - k[1]) * size_t(k[2]) + size_t(px - k[0]);
             Fragment* f = watch && b.watchedCount < 48 ? &b.watched[b.watchedCount++] : nullptr;
             if (f != nullptr) {
                 *f = Fragment{call, fateDrawn, front, {colour[0], colour[1], colour[2], colour[3]}, depth, clip, d};

@@ -32,9 +32,10 @@ struct Fragment {
 struct FragmentBuffers {
     int width = 0, height = 0;             // the grid, rows from the bottom
     int clientWidth = 0, clientHeight = 0; // the program's client area it shows
-    std::vector<unsigned char> colour;     // RGB; alpha is always 1 where the page shows it
+    std::vector<unsigned char> colour;     // RGB of the pixels kept, rows from the bottom; alpha is always 1 where the page shows it
     std::vector<unsigned> depth;           // 24 bits, as the contexts keep it
     std::vector<unsigned char> stencil;
+    int keep[4] = {};                      // the pixels kept: x, y from the bottom left, width, height
     int watchX = -1, watchY = -1;          // the watched pixel, from the bottom left
     Fragment watched[48];                  // its fragments, the first 48
     int watchedCount = 0;
@@ -44,7 +45,9 @@ struct FragmentBuffers {
 
 // A grid of width x height pixels showing a client area of client pixels,
 // cleared as the boards clear it before a frame: black, depth 1, stencil 0.
-void fragmentsStart(FragmentBuffers& b, int width, int height, int clientWidth, int clientHeight);
+// Each pixel's fate is its own, so the buffers may keep one pixel alone,
+// (x, y) from the lower left, or, with x -1, all of them.
+void fragmentsStart(FragmentBuffers& b, int width, int height, int clientWidth, int clientHeight, int x = -1, int y = -1);
 
 // What call `call` of a frame, just made, did to the buffers, read from the
 // state right after it: a clear clears at once, and a glVertex3f that

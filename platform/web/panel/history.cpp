@@ -46,8 +46,8 @@ EM_JS(void, historyBegin, (), { tessavorHistory.begin(); });
 EM_JS(void, historyFragment, (const double* fields, int count), {
     tessavorHistory.fragment(HEAPF64.subarray(fields >> 3, (fields >> 3) + count));
 });
-EM_JS(void, historyEnd, (int column, int row, int red, int green, int blue), {
-    tessavorHistory.end(column, row, red, green, blue);
+EM_JS(void, historyEnd, (int column, int row, int red, int green, int blue, int uncleared), {
+    tessavorHistory.end(column, row, red, green, blue, uncleared);
 });
 // What the cursor is over at the frame's end.
 EM_JS(void, historySay, (int column, int row, int red, int green, int blue, double depth, int stencil), {
@@ -69,7 +69,8 @@ static void met(int call, const Gl11State& state)
 static void noStop(int) {}
 
 // The frozen frame followed on a grid of width x height showing the
-// program's client area, pixel (x, y) from the lower left watched; at each
+// program's client area, pixel (x, y) from the lower left watched and kept
+// alone, or, x -1, every pixel kept; at each
 // of `stops` (ascending calls) `atStop` sees the buffers. The client area
 // is the frame's viewport, which the program sets to it.
 static bool follow(int width, int height, int x, int y, const int* stops, int count, void (*atStop)(int))
@@ -83,7 +84,7 @@ static bool follow(int width, int height, int x, int y, const int* stops, int co
             client[1] = int(c.args[3]);
             break;
         }
-    fragmentsStart(history.run, width, height, client[0], client[1]);
+    fragmentsStart(history.run, width, height, client[0], client[1], x, y);
     history.run.watchX = x;
     history.run.watchY = y;
     history.stops = stops;
@@ -125,6 +126,17 @@ static void rows(std::vector<unsigned char>& rgba, size_t i, const unsigned char
         rgba[at + c] = colour[c];
 }
 
+// Whether the frame's stencil clear was held back: the stencil it met is
+// what earlier frames left, which is not followed here.
+static bool uncleared()
+{
+    for (int i : history.frame->heldBack)
+        if (history.frame->calls[size_t(i)].name == gl11Clear &&
+            (unsigned(history.frame->calls[size_t(i)].args[0]) & GL_STENCIL_BUFFER_BIT))
+            return true;
+    return false;
+}
+
 // Near bright, far dark, over the depths the frame has written; the
 // cleared depth black.
 static void depthPicture(int of)
@@ -164,7 +176,8 @@ static void stencilPicture(int of)
         counts[k]++;
         rows(rgba, i, colours[k]);
     }
-    historyShowPicture(1, of, rgba.data(), b.width, b.height, double(counts[1]) / n, double(counts[2]) / n, 0);
+    historyShowPicture(1, of, rgba.data(), b.width, b.height, double(counts[1]) / n, double(counts[2]) / n,
+                       uncleared());
 }
 
 static void passStop(int stop)
@@ -199,7 +212,6 @@ void historyFrozen(const Gl11Frame* frame)
     history.frame = frame;
     history.passesShown = false;
     history.chosen = -1;
-    history.run.watchX = -1;
     history.passes = frame != nullptr && passEnds(*frame, history.ends);
 }
 
@@ -247,8 +259,8 @@ EMSCRIPTEN_KEEPALIVE void historyPixel(int width, int height, int column, int ro
     historyBegin();
     for (int k = 0; k < history.run.watchedCount; k++)
         tell(history.run.watched[k]);
-    const unsigned char* final = &history.run.colour[3 * (size_t(y) * size_t(width) + size_t(column))];
-    historyEnd(column, row, final[0], final[1], final[2]);
+    const unsigned char* final = history.run.colour.data();
+    historyEnd(column, row, final[0], final[1], final[2], uncleared());
 }
 
 // What pixel (column, row) of that picture holds at the frame's end, for
@@ -257,12 +269,9 @@ EMSCRIPTEN_KEEPALIVE void historyCursor(int width, int height, int column, int r
 {
     if (history.frame == nullptr || width <= 0 || height <= 0)
         return;
-    if (history.run.width != width || history.run.height != height || history.run.watchX != -2)
-        follow(width, height, -2, -2, nullptr, 0, noStop);
+    follow(width, height, column, height - 1 - row, nullptr, 0, noStop);
     const FragmentBuffers& b = history.run;
-    const size_t i = size_t(height - 1 - row) * size_t(width) + size_t(column);
-    historySay(column, row, b.colour[3 * i], b.colour[3 * i + 1], b.colour[3 * i + 2], fragmentDepth(b.depth[i]),
-               b.stencil[i]);
+    historySay(column, row, b.colour[0], b.colour[1], b.colour[2], fragmentDepth(b.depth[0]), b.stencil[0]);
 }
 
 }  // extern "C"

@@ -55,9 +55,10 @@
       return;
     var shape = document.getElementById('tessavor'), ratio = devicePixelRatio || 1;
     pictures.slice(6).forEach(function (p) { p.style.aspectRatio = shape.width + ' / ' + shape.height; });
-    var r = box.querySelector('canvas').getBoundingClientRect();
+    // At most 800 pixels wide, as the page's memory holds the buffers whole.
+    var r = box.querySelector('canvas').getBoundingClientRect(), width = Math.min(800, Math.round(r.width * ratio));
     if (r.width && r.height)
-      Module._historyPlace(Math.round(r.width * ratio), Math.round(r.height * ratio));
+      Module._historyPlace(width, Math.round(width * r.height / r.width));
   }
   new ResizeObserver(place).observe(box);
 
@@ -142,6 +143,8 @@
   }
   function percent(share) { return Math.round(share * 100) + ' %'; }
   var fragments = [];
+  var uncleared = ' The stencil clear is left out: the marks earlier frames left are not followed here, and the ' +
+                  'stencil this frame met is taken as 0.';
   // A fragment's fields, as history.cpp writes them.
   function words(f) {
     var line = drawn[f[0]] + passes[f[0]] + (f[1] ? ' (a front face): ' : ' (a back face): ');
@@ -204,7 +207,7 @@
       var text = kind ? 'Stencil values ' + of(k) + ': ' +
                         (a ? '1 (amber, marked) on ' + percent(a) + ' of the picture, 0 (dark blue) elsewhere'
                            : '0 (dark blue) everywhere, nothing marked') +
-                        (b ? ', and other values (magenta) on ' + percent(b) : '') + '.'
+                        (b ? ', and other values (magenta) on ' + percent(b) : '') + '.' + (c ? uncleared : '')
                       : 'Depth ' + of(k) + ': ' +
                         (c ? 'white nearest, ' + fixed(a, 4) + ', to dark grey farthest, ' + fixed(b, 4) +
                              ' (of 0 to 1), over ' + percent(c) + ' of the picture; black elsewhere, 1 as cleared.'
@@ -213,8 +216,8 @@
     },
     begin: function () { fragments = []; },
     fragment: function (fields) { fragments.push(Array.prototype.slice.call(fields)); },
-    end: function (column, row, red, green, blue) {
-      sum.textContent = 'Pixel ' + column + ', ' + row + ': ' + summary(rgb(red, green, blue));
+    end: function (column, row, red, green, blue, unknown) {
+      sum.textContent = 'Pixel ' + column + ', ' + row + ': ' + summary(rgb(red, green, blue)) + (unknown ? uncleared : '');
       lines.textContent = '';
       fragments.forEach(function (f) {
         var li = document.createElement('li');
