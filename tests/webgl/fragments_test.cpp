@@ -34,8 +34,9 @@ void quad(float x0, float y0, float x1, float y1, float z, const float colour[4]
     glEnd();
 }
 
-// The frame `draw` makes, followed on the grid with pixel (x, y) watched.
-FragmentBuffers follow(const std::function<void()>& draw, int x, int y)
+// The frame `draw` makes, followed on the grid with pixel (x, y) watched,
+// and, with `alone`, kept alone.
+FragmentBuffers follow(const std::function<void()>& draw, int x, int y, bool alone = false)
 {
     gl11Reset();
     glViewport(0, 0, 8, 8);
@@ -47,7 +48,7 @@ FragmentBuffers follow(const std::function<void()>& draw, int x, int y)
     const Gl11Frame frame = recordedFrame;
     recordFrames(false);
     FragmentBuffers b;
-    fragmentsStart(b, 8, 8, 8, 8);
+    fragmentsStart(b, 8, 8, 8, 8, alone ? x : -1, alone ? y : -1);
     b.watchX = x;
     b.watchY = y;
     gl11Restore(frame.start);
@@ -154,6 +155,12 @@ TEST(Fragments, EachRuleGivesTheWatchedPixelsFragmentsTheirFates)
         const Fragment& last = b.watched[b.watchedCount - 1];
         for (int c = 0; c < 3; c++)
             EXPECT_EQ(int(last.colourAfter[c]), int(row.colour[c])) << row.name << ": the last fragment's colour after";
+        // The pixel kept alone has the same history.
+        const FragmentBuffers one = follow(row.scene, row.x, row.y, true);
+        EXPECT_EQ(one.depth.size(), 1u);
+        EXPECT_EQ(fates(one), fates(b)) << row.name << ", kept alone";
+        for (int c = 0; c < 3; c++)
+            EXPECT_EQ(int(one.colour[size_t(c)]), int(row.colour[c])) << row.name << ", kept alone, channel " << c;
     }
 }
 
