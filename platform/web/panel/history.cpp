@@ -1,7 +1,7 @@
 // A frozen frame's depth and stencil values as pictures, and a chosen
-// pixel's history, both from the frame followed on the CPU
-// (fragments.cpp) over the subset's own vertices, the frame made again on
-// the pass board with no picture to draw. WebGL 1 reads back neither depth nor
+// pixel's history, both from the frame followed on the CPU (fragments.cpp)
+// over the subset's own vertices as the frame is made again on the pass
+// board with no picture to draw. WebGL 1 reads back neither depth nor
 // stencil, so the pictures are drawn from the CPU's buffers into the
 // page's 2D canvases; that happens only on a frozen frame.
 #include "history.h"
@@ -31,6 +31,7 @@ static struct {
 
 // The words are the page's (history.js); these hand it the numbers. They
 // are reached only once history.js has placed the pictures.
+
 // Picture `of` (1 to 4 a pass, 0 after the chosen call) of `kind` (0 depth,
 // 1 stencil), RGBA rows from the top, with what it shows: for depth the
 // nearest and farthest written and the share written, for the stencil the
@@ -70,9 +71,9 @@ static void noStop(int) {}
 
 // The frozen frame followed on a grid of width x height showing the
 // program's client area, pixel (x, y) from the lower left watched and kept
-// alone, or, x -1, every pixel kept; at each
-// of `stops` (ascending calls) `atStop` sees the buffers. The client area
-// is the frame's viewport, which the program sets to it.
+// alone, or, x -1, every pixel kept; at each of `stops` (ascending calls)
+// `atStop` sees the buffers. The client area is the frame's viewport, which
+// the program sets to it. False when the board cannot make it again.
 static bool follow(int width, int height, int x, int y, const int* stops, int count, void (*atStop)(int))
 {
     const Gl11Frame& frame = *history.frame;
@@ -98,10 +99,11 @@ static bool follow(int width, int height, int x, int y, const int* stops, int co
     for (size_t i = 0; i < every.size(); i++)
         every[i] = int(i);
     const std::vector<unsigned> none(every.size(), 0);
-    const bool followed = drawPictures(board, frame, every.data(), none.data(), int(every.size()), met);
+    if (!drawPictures(board, frame, every.data(), none.data(), int(every.size()), met))
+        return false;
     while (history.nextStop < history.stopCount)
         history.atStop(history.nextStop++);
-    return followed;
+    return true;
 }
 
 // Read again for each fragment told: a history has few.
@@ -254,8 +256,8 @@ EMSCRIPTEN_KEEPALIVE void historyPixel(int width, int height, int column, int ro
 {
     if (history.frame == nullptr || width <= 0 || height <= 0)
         return;
-    const int y = height - 1 - row;
-    follow(width, height, column, y, nullptr, 0, noStop);
+    if (!follow(width, height, column, height - 1 - row, nullptr, 0, noStop))
+        return;
     historyBegin();
     for (int k = 0; k < history.run.watchedCount; k++)
         tell(history.run.watched[k]);
@@ -269,7 +271,8 @@ EMSCRIPTEN_KEEPALIVE void historyCursor(int width, int height, int column, int r
 {
     if (history.frame == nullptr || width <= 0 || height <= 0)
         return;
-    follow(width, height, column, height - 1 - row, nullptr, 0, noStop);
+    if (!follow(width, height, column, height - 1 - row, nullptr, 0, noStop))
+        return;
     const FragmentBuffers& b = history.run;
     historySay(column, row, b.colour[0], b.colour[1], b.colour[2], fragmentDepth(b.depth[0]), b.stencil[0]);
 }
