@@ -22,6 +22,8 @@ PAGE = {
     "/tessavor.js": ("tessavor.js", "text/javascript"),
     # Its type, for compiling as it arrives.
     "/tessavor.wasm": ("tessavor.wasm", "application/wasm"),
+    # The pixel history's script, loaded as a frame is first frozen.
+    "/history.js": ("history.js", "text/javascript"),
 }
 
 

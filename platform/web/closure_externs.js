@@ -7,6 +7,9 @@
 // the canvas's context as it made it. A name missing here is renamed
 // where the script uses it, and the panel's tests fail.
 var tessavorPanel = {list: function(text) {}, chosen: function() {}};
+var tessavorHistory = {picture: function(kind, of, rgba, width, height, a, b, c) {}, begin: function() {},
+    fragment: function(fields) {}, end: function(column, row, red, green, blue, uncleared) {},
+    say: function(column, row, red, green, blue, depth, stencil) {}};
 var moduleNames = {
     onRuntimeInitialized: function() {},
     _panelWatch: function(open) {},
@@ -19,7 +22,10 @@ var moduleNames = {
     _panelChoose: function(row) {},
     _panelWithout: function(step, on) {},
     _panelSteps: function() {},
-    _panelSave: function() {}
+    _panelSave: function() {},
+    _historyPlace: function(width, height) {},
+    _historyPixel: function(width, height, column, row) {},
+    _historyCursor: function(width, height, column, row) {}
 };
 var keyNames = {ArrowDown: 0, ArrowUp: 0, Home: 0, End: 0};
 var contextNames = {tessavorBits: [24, 8]};

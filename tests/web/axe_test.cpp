@@ -1,7 +1,8 @@
 // axe-core's rules for WCAG 2.0, 2.1 and 2.2 at levels A and AA, run in
 // Chromium on the page in each state a visitor can bring it to: the panel
-// closed, open, frozen, stepped through and saved; on a phone; paused; in forced
-// colours; and each way it can fail to start. Not one violation.
+// closed, open, frozen and stepped through, with a pixel's history asked,
+// and saved; on a phone; paused; in forced colours; and each way it can
+// fail to start. Not one violation.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -56,7 +57,8 @@ web::Visit desktop()
     return v;
 }
 
-// The panel closed, opened, a frame frozen, its calls stepped through, and saved.
+// The panel closed, opened, a frame frozen, its calls stepped through, a
+// pixel's history asked, and the frame saved.
 TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
 {
     const web::Session session;
@@ -70,6 +72,12 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
     for (int k = 0; k < 30; k++)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     expectNone("calls stepped through");
+    // A pixel's history asked by a click, then the cursor moved by the keys.
+    ASSERT_TRUE(web::click("#tessavorPass4"));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent !== ''", 60));
+    ASSERT_TRUE(devtools::key("ArrowRight", 0x27));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorCursorSaid').textContent !== ''", 60));
+    expectNone("a pixel's history and the cursor");
     // Saved, with the line that says so; the downloads go nowhere.
     devtools::call("Browser.setDownloadBehavior", {{"behavior", "deny"}}, nullptr, true);
     ASSERT_TRUE(web::click("#tessavorSave") &&

@@ -6,6 +6,7 @@
 // framebuffer of the page's own (live.cpp). The page's side is panel.js;
 // nothing here runs while the panel is closed.
 #include "captions.h"
+#include "history.h"
 #include "live.h"
 #include "passes.h"
 #include "pictures.h"
@@ -141,6 +142,7 @@ static void freeze(const Gl11Frame& frame)
     panel.showing = Showing::frozen;
     panel.frozen = frame;
     panel.chosen = -1;
+    historyFrozen(&panel.frozen);
     listCalls(frame);
 }
 
@@ -246,6 +248,7 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
     }
     const unsigned buffers[2] = {0, pictureColour | pictureStencil};
     drawPictures(callBoard(), frame, stops, buffers, 2, callSeen);
+    historyChosen(stops[1]);
 }
 
 // "Save this frame": what the frozen frame's file says (save.h); empty

@@ -1,0 +1,234 @@
+// A frozen frame's depth and stencil pictures, and a pixel's history
+// (index.html's block of that name, history.cpp): a click or tap on any
+// of the frozen frame's pictures, or the cursor on the finished frame's
+// picture moved with the arrow keys and Enter, asks the history of that
+// pixel of the finished frame. The page loads it as a frame is first
+// frozen (history_loader.js), after its first frame and with the runtime
+// running; nothing of it runs while the panel is live.
+(function () {
+  var how = document.getElementById('tessavorHow'), inspector = document.getElementById('tessavorInspector');
+  var box = document.getElementById('tessavorBuffers');
+  if (!how || !inspector || !box)
+    return;
+  var finished = document.getElementById('tessavorPass4');
+  var sum = document.getElementById('tessavorHistorySum'), lines = document.getElementById('tessavorHistoryLines');
+  var said = document.createElement('p');
+  said.id = 'tessavorCursorSaid';
+  said.className = 'unseen';
+  said.setAttribute('role', 'status');
+  box.parentNode.insertBefore(said, box);
+
+  var pictures = ['tessavorPass1', 'tessavorPass2', 'tessavorPass3', 'tessavorPass4', 'tessavorAfterColour',
+                  'tessavorAfterStencil'].map(function (id) { return document.getElementById(id); });
+  ['Depth', 'Stencil'].forEach(function (kind) {
+    ['1', '2', '3', '4', 'After'].forEach(function (of) {
+      var figure = document.createElement('figure'), shown = document.createElement('div');
+      var canvas = document.createElement('canvas'), caption = document.createElement('figcaption');
+      canvas.id = 'tessavor' + kind + of;
+      canvas.setAttribute('role', 'img');
+      canvas.setAttribute('aria-labelledby', canvas.id + 'Caption');
+      caption.id = canvas.id + 'Caption';
+      shown.className = 'picture';
+      shown.appendChild(canvas);
+      figure.append(shown, caption);
+      box.appendChild(figure);
+      pictures.push(shown);
+    });
+  });
+  var marks = pictures.map(function (p) {
+    var mark = document.createElement('span');
+    mark.className = 'pixelMark';
+    mark.setAttribute('aria-hidden', 'true');
+    mark.hidden = true;
+    p.appendChild(mark);
+    return mark;
+  });
+
+  function frozen() { return how.open && !inspector.hidden; }
+  // The finished frame's picture in device pixels, the grid a pixel is of.
+  function grid() {
+    var r = finished.getBoundingClientRect(), ratio = devicePixelRatio || 1;
+    return [Math.round(r.width * ratio), Math.round(r.height * ratio)];
+  }
+  function place() {
+    if (!frozen())
+      return;
+    var shape = document.getElementById('tessavor'), ratio = devicePixelRatio || 1;
+    pictures.slice(6).forEach(function (p) { p.style.aspectRatio = shape.width + ' / ' + shape.height; });
+    // At most 800 pixels wide, as the page's memory holds the buffers whole.
+    var r = box.querySelector('canvas').getBoundingClientRect(), width = Math.min(800, Math.round(r.width * ratio));
+    if (r.width && r.height)
+      Module._historyPlace(width, Math.round(width * r.height / r.width));
+  }
+  new ResizeObserver(place).observe(box);
+
+  var cursor = null;
+  function show(column, row) {
+    var g = grid();
+    cursor = [Math.max(0, Math.min(g[0] - 1, column)), Math.max(0, Math.min(g[1] - 1, row))];
+    marks.forEach(function (m) {
+      m.hidden = false;
+      m.style.left = (cursor[0] + 0.5) / g[0] * 100 + '%';
+      m.style.top = (cursor[1] + 0.5) / g[1] * 100 + '%';
+    });
+    return g;
+  }
+  function ask() {
+    var g = grid();
+    Module._historyPixel(g[0], g[1], cursor[0], cursor[1]);
+  }
+  pictures.forEach(function (p) {
+    p.addEventListener('click', function (e) {
+      if (!frozen())
+        return;
+      var r = p.getBoundingClientRect(), g = grid();
+      show(Math.floor((e.clientX - r.left) / r.width * g[0]), Math.floor((e.clientY - r.top) / r.height * g[1]));
+      ask();
+    });
+  });
+  // Keys here are the cursor's, never the program's nor the page's scroll.
+  finished.addEventListener('keydown', function (e) {
+    if (!frozen())
+      return;
+    var step = e.shiftKey ? 10 : 1, g = grid(), at = cursor || [g[0] >> 1, g[1] >> 1];
+    // Quoted, as the Closure Compiler keeps them.
+    var to = {'ArrowLeft': [-step, 0], 'ArrowRight': [step, 0], 'ArrowUp': [0, -step], 'ArrowDown': [0, step]}[e.key];
+    if (to) {
+      e.preventDefault();
+      e.stopPropagation();
+      show(at[0] + to[0], at[1] + to[1]);
+      Module._historyCursor(g[0], g[1], cursor[0], cursor[1]);
+    } else if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      e.stopPropagation();
+      if (!cursor)
+        show(at[0], at[1]);
+      ask();
+    }
+  });
+
+  // Frozen, the finished frame takes the focus for its cursor; live again,
+  // what was chosen goes.
+  function follow() {
+    if (!inspector.hidden) {
+      finished.tabIndex = 0;
+      finished.setAttribute('aria-describedby', 'tessavorStencilKey');
+      place();
+      return;
+    }
+    finished.removeAttribute('tabindex');
+    finished.removeAttribute('aria-describedby');
+    cursor = null;
+    marks.forEach(function (m) { m.hidden = true; });
+    sum.textContent = '';
+    lines.textContent = '';
+    said.textContent = '';
+  }
+  new MutationObserver(follow).observe(inspector, {attributes: true, attributeFilter: ['hidden']});
+
+  // The frame's parts as history.cpp numbers them (passes.h), and what
+  // each draws.
+  var passes = ['', ' in pass 1', ' in pass 2', ' in pass 3', ' in pass 4', ''];
+  var drawn = ['a quad', 'the floor, marking', 'the mirrored cube', 'the real cube', 'the floor', 'a quad'];
+  // The stencil functions the program passes; any other in hex.
+  function func(f) { return {514: 'GL_EQUAL', 519: 'GL_ALWAYS'}[f] || '0x' + f.toString(16); }
+  function rgb(r, g, b) { return '(' + r + ', ' + g + ', ' + b + ')'; }
+  function fixed(v, digits) { return v.toFixed(digits); }
+  // The after-call pictures are named by the chosen call, as the colour's are.
+  function of(k) {
+    if (k)
+      return 'after pass ' + k;
+    var row = document.getElementById('tessavorCall' + tessavorPanel.chosen());
+    return 'after ' + (row ? row.textContent : 'the chosen call');
+  }
+  function percent(share) { return Math.round(share * 100) + ' %'; }
+  var fragments = [];
+  var uncleared = ' The stencil clear is left out: the marks earlier frames left are not followed here, and the ' +
+                  'stencil this frame met is taken as 0.';
+  // A fragment's fields, as history.cpp writes them.
+  function words(f) {
+    var line = drawn[f[0]] + passes[f[0]] + (f[1] ? ' (a front face): ' : ' (a back face): ');
+    var mask = f[12], stencil = ' stencil ' + f[8] + ' after.';
+    if (f[2] === 0)
+      return line + 'cut by clip plane 0: its distance to the plane, ' + fixed(f[3], 3) +
+             ', is below 0, on the side the plane cuts away.';
+    if (f[2] === 1)
+      return line + 'culled: it is wound clockwise on the screen, so it faces away, and back faces are culled (GL_CULL_FACE).';
+    if (f[2] === 2)
+      return line + 'failed the stencil test ' + func(f[10]) + ': reference ' + f[11] + ' & mask ' + mask +
+             ' = ' + (f[11] & mask) + ' against the stencil there, ' + f[7] + ' & ' + mask + ' = ' + (f[7] & mask) +
+             '; nothing drawn,' + stencil;
+    if (f[2] === 3)
+      return line + 'failed the depth test (GL_LESS): its depth ' + fixed(f[4], 4) + ' is not less than the stored ' +
+             fixed(f[5], 4) + '; nothing drawn,' + stencil;
+    var brought = rgb(Math.round(f[18] * 255), Math.round(f[19] * 255), Math.round(f[20] * 255));
+    var before = rgb(f[22], f[23], f[24]), after = rgb(f[25], f[26], f[27]);
+    line += 'passed' + (f[9] ? ' the stencil test (' + func(f[10]) + ' ' + f[11] + ')' : '') +
+            (f[13] ? (f[9] ? ' and' : '') + ' the depth test (' + fixed(f[4], 4) + ' < ' + fixed(f[5], 4) + ')' : '');
+    if (!f[14])
+      line += '; colour writes are off, so the colour stays ' + before;
+    else if (f[15])
+      // The program blends by GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA alone.
+      line += '; it brought ' + brought + ' at alpha ' + fixed(f[21], 2) + ', blended over ' + before + ': ' +
+              (f[16] === 0x302 && f[17] === 0x303 ? fixed(f[21], 2) + ' × ' + brought + ' + ' + fixed(1 - f[21], 2) +
+               ' × ' + before + ' = ' : '') + after;
+    else
+      line += '; it brought ' + brought + ' in place of ' + before;
+    return line + '. After: colour ' + after + ', depth ' + fixed(f[6], 4) + ',' + stencil.slice(0, -7) + '.';
+  }
+  // The history in one line of words.
+  function summary(final) {
+    var s = '', last = -1;
+    fragments.forEach(function (f) {
+      if (f[2] !== 4 || !f[14])
+        return;
+      // A face over another of the same object is the same drawing.
+      if (f[15])
+        s += (s ? ', then tinted by ' : 'The background, tinted by ') + drawn[f[0]] + ' at ' + percent(f[21]) + passes[f[0]];
+      else if (f[0] !== last)
+        s += (s ? ', then covered by ' : 'Drawn by ') + drawn[f[0]] + passes[f[0]];
+      last = f[0];
+    });
+    if (!s) {
+      s = 'Nothing drew here: the background, as cleared';
+      var failed = fragments.filter(function (f) { return f[2] === 0 || f[2] === 2 || f[2] === 3; })[0];
+      if (failed)
+        s += '; ' + drawn[failed[0]] + passes[failed[0]] + ' ' +
+             ['was cut by clip plane 0', '', 'failed the stencil test', 'failed the depth test'][failed[2]];
+    }
+    return s + '. Final colour ' + final + '.';
+  }
+  window.tessavorHistory = {
+    picture: function (kind, k, rgba, width, height, a, b, c) {
+      var id = (kind ? 'tessavorStencil' : 'tessavorDepth') + (k || 'After'), canvas = document.getElementById(id);
+      canvas.width = width;
+      canvas.height = height;
+      canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      var text = kind ? 'Stencil values ' + of(k) + ': ' +
+                        (a ? '1 (amber, marked) on ' + percent(a) + ' of the picture, 0 (dark blue) elsewhere'
+                           : '0 (dark blue) everywhere, nothing marked') +
+                        (b ? ', and other values (magenta) on ' + percent(b) : '') + '.' + (c ? uncleared : '')
+                      : 'Depth ' + of(k) + ': ' +
+                        (c ? 'white nearest, ' + fixed(a, 4) + ', to dark grey farthest, ' + fixed(b, 4) +
+                             ' (of 0 to 1), over ' + percent(c) + ' of the picture; black elsewhere, 1 as cleared.'
+                           : 'all 1, as cleared (black): nothing has written depth.');
+      document.getElementById(id + 'Caption').textContent = text;
+    },
+    begin: function () { fragments = []; },
+    fragment: function (fields) { fragments.push(Array.prototype.slice.call(fields)); },
+    end: function (column, row, red, green, blue, unknown) {
+      sum.textContent = 'Pixel ' + column + ', ' + row + ': ' + summary(rgb(red, green, blue)) + (unknown ? uncleared : '');
+      lines.textContent = '';
+      fragments.forEach(function (f) {
+        var li = document.createElement('li');
+        li.textContent = words(f);
+        lines.appendChild(li);
+      });
+    },
+    say: function (column, row, red, green, blue, depth, stencil) {
+      said.textContent = 'Pixel ' + column + ', ' + row + ': colour ' + rgb(red, green, blue) + ', depth ' +
+                         fixed(depth, 4) + ', stencil ' + stencil + '. Enter lists its history.';
+    }
+  };
+  follow();
+})();
