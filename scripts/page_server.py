@@ -24,6 +24,8 @@ PAGE = {
     "/tessavor.wasm": ("tessavor.wasm", "application/wasm"),
     # The pixel history's script, loaded as a frame is first frozen.
     "/history.js": ("history.js", "text/javascript"),
+    # "Save this frame"'s script, loaded at its first press.
+    "/save.js": ("save.js", "text/javascript"),
 }
 
 

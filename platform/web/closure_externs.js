@@ -10,6 +10,7 @@ var tessavorPanel = {list: function(text) {}, chosen: function() {}};
 var tessavorHistory = {picture: function(kind, of, rgba, width, height, a, b, c) {}, begin: function() {},
     fragment: function(fields) {}, end: function(column, row, red, green, blue, uncleared) {},
     say: function(column, row, red, green, blue, depth, stencil) {}};
+var tessavorSaving = {press: function() {}, made: function(text) {}};
 var moduleNames = {
     onRuntimeInitialized: function() {},
     _panelWatch: function(open) {},

@@ -251,13 +251,18 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
     historyChosen(stops[1]);
 }
 
-// "Save this frame": what the frozen frame's file says (save.h); empty
-// when there is none or it cannot be made again.
-EMSCRIPTEN_KEEPALIVE const char* panelSave()
+// "Save this frame": what the frozen frame's file says (save.h), handed to
+// the page's saving script; nothing when there is no frame or it cannot be
+// made again.
+EM_JS(void, frameSaved, (const char* text), { tessavorSaving.made(UTF8ToString(text)); });
+
+EMSCRIPTEN_KEEPALIVE void panelSave()
 {
-    static std::string text;
-    text = panel.showing == Showing::frozen ? savedFrame(panel.frozen, panel.lineEnds, callBoard()) : "";
-    return text.c_str();
+    if (panel.showing != Showing::frozen)
+        return;
+    const std::string text = savedFrame(panel.frozen, panel.lineEnds, callBoard());
+    if (!text.empty())
+        frameSaved(text.c_str());
 }
 
 // The boards were placed anew, which clears them: their pictures are drawn

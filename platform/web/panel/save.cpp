@@ -61,21 +61,24 @@ std::string savedFrame(const Gl11Frame& frame, const std::vector<int>& lineEnds,
     const int count = int(frame.calls.size());
     if (lineEnds.empty() || lineEnds.back() != count - 1)
         return "";
-    // Before the first call, then after each.
-    std::vector<int> stops(size_t(count) + 1);
+    // Before the first call, then after each; then as many zeros, the
+    // buffers pictured at each, none (read as unsigned, as the same ints).
+    std::vector<int> stops(2 * size_t(count) + 2);
     for (int i = 0; i <= count; i++)
         stops[size_t(i)] = i - 1;
-    const std::vector<unsigned> none(stops.size(), 0);
     made.frame = &frame;
     made.lineEnds = &lineEnds;
     made.line = 0;
     made.text.clear();
     made.eyeCall = eyeCall(frame);
     made.eye = -1;
-    if (!drawPictures(board, frame, stops.data(), none.data(), int(stops.size()), seen))
+    if (!drawPictures(board, frame, stops.data(), reinterpret_cast<const unsigned*>(&stops[size_t(count) + 1]), count + 1,
+                      seen))
         return "";
     std::string head = made.eye < 0 ? "" : made.eye ? "below" : "above";
-    for (int k : withoutHeldIn(frame))
-        (head += '\t') += withoutStep(k).id;
+    const unsigned held = withoutHeldIn(frame);
+    for (int k = 0; k < withoutSteps(); k++)
+        if (held & (1u << k))
+            (((head += '\t') += withoutStep(k).id) += '\t') += withoutStep(k).name;
     return (head += '\n') += made.text;
 }

@@ -12,7 +12,8 @@ struct Board;
 
 // For `frame`, listed in lines that end at `lineEnds`: a first line of
 // where the eye is ("below" or "above" the floor, empty when the frame does
-// not say) and, each after a tab, the ids of the steps it left out; then a
+// not say) and, each after a tab, the id and the name of each step it left
+// out; then a
 // line a call: its listed line, 1 if it was left out else 0, its text, its
 // line of the program, what it changed and the state after it, parted by
 // tabs. The frame is made again on `board` with no picture drawn, for the

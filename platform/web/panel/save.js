@@ -1,11 +1,9 @@
-// "Save this frame" (in index.html's inspector): the frozen frame's calls
-// and the state after each as one text file, and its six pictures as PNGs,
-// each read from the board that holds it only as the button is pressed.
-// All are named alike, by the view: tessavor-below-without-clip-plane-call-31.
+// "Save this frame" (in index.html's inspector), loaded at its first press
+// (save_loader.js): the frozen frame's calls and the state after each as
+// one text file, and its six pictures as PNGs, each read from the board
+// that holds it only as the button is pressed. All are named alike, by the
+// view: tessavor-below-without-clip-plane-call-31.
 (function () {
-  var button = document.getElementById('tessavorSave');
-  if (!button)
-    return;
   var line = document.getElementById('tessavorSavedLine');
   var pictures = [['tessavorPassBoard', 'tessavorPass1', '-pass-1'], ['tessavorPassBoard', 'tessavorPass2', '-pass-2'],
                   ['tessavorPassBoard', 'tessavorPass3', '-pass-3'], ['tessavorPassBoard', 'tessavorPass4', '-pass-4'],
@@ -37,7 +35,12 @@
   function file(made, chosen) {
     var calls = made.split('\n'), head = calls.shift().split('\t'), eye = head.shift(), names = {}, last = 0;
     calls.pop();
-    UTF8ToString(Module._panelSteps()).split('\n').forEach(function (step) { names[step.split('\t')[0]] = step.split('\t')[1]; });
+    // The steps left out: each id, then its name.
+    for (var k = 0, ids = []; k < head.length; k += 2) {
+      ids.push(head[k]);
+      names[head[k]] = head[k + 1];
+    }
+    head = ids;
     calls = calls.map(function (call, i) {
       call = call.split('\t');
       if (+call[0] === chosen)
@@ -64,17 +67,24 @@
     });
     return {name: name, text: text + '\n'};
   }
-  button.addEventListener('click', function () {
-    var made = UTF8ToString(Module._panelSave());
-    if (!made) {
-      line.textContent = 'This frame cannot be saved: its pictures cannot be drawn again here.';
-      return;
+  // The frame is made again and its file given to `made`, then the
+  // pictures are read.
+  var saved = null;
+  window.tessavorSaving = {
+    made: function (text) { saved = file(text, tessavorPanel.chosen()); },
+    press: function () {
+      saved = null;
+      Module._panelSave();
+      if (!saved) {
+        line.textContent = 'This frame cannot be saved: its pictures cannot be drawn again here.';
+        return;
+      }
+      var name = saved.name;
+      download(name + '.txt', new Blob([saved.text], {type: 'text/plain;charset=utf-8'}));
+      pictures.forEach(function (p) { picture(p, name + p[2] + '.png'); });
+      line.textContent = 'Downloading ' + name + '.txt and its six pictures, ' + name + '-pass-1.png to -after-stencil.png' +
+                         ' (the browser may ask to allow several files).';
     }
-    var saved = file(made, tessavorPanel.chosen()), name = saved.name;
-    download(name + '.txt', new Blob([saved.text], {type: 'text/plain;charset=utf-8'}));
-    pictures.forEach(function (p) { picture(p, name + p[2] + '.png'); });
-    line.textContent = 'Downloading ' + name + '.txt and its six pictures, ' + name + '-pass-1.png to -after-stencil.png' +
-                       ' (the browser may ask to allow several files).';
-  });
+  };
   document.getElementById('tessavorFreeze').addEventListener('click', function () { line.textContent = ''; });
 })();

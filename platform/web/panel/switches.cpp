@@ -29,11 +29,13 @@ const WithoutStep& withoutStep(int k)
     return steps[k];
 }
 
-// Row k's call, part and occurrence, looked up in the table.
-static void know(int k)
+void setWithout(int k, bool on)
 {
     static const char* const parts[] = {"setup", "stencil", "reflection", "cube", "floor"};
+    if (k < 0 || k >= count)
+        return;
     Row& row = rows[k];
+    row.on = on;
     for (int p = 0; p < 5; p++)
         if (std::strcmp(parts[p], steps[k].part) == 0)
             row.part = p;
@@ -41,14 +43,6 @@ static void know(int k)
     for (const char* d = steps[k].occurrence; *d >= '0' && *d <= '9'; d++)
         row.occurrence = 10 * row.occurrence + (*d - '0');
     row.known = callName(steps[k].call, row.name) && row.part >= 0;
-}
-
-void setWithout(int k, bool on)
-{
-    if (k < 0 || k >= count)
-        return;
-    rows[k].on = on;
-    know(k);
 }
 
 void allWithoutOff()
@@ -90,22 +84,17 @@ bool withoutHolds(const Gl11Call& call, FramePart part)
     return held;
 }
 
-std::vector<int> withoutHeldIn(const Gl11Frame& frame)
+unsigned withoutHeldIn(const Gl11Frame& frame)
 {
+    // A row that held a call back was switched on once, and so is known.
     int met[sizeof steps / sizeof steps[0]] = {};
-    bool out[sizeof steps / sizeof steps[0]] = {};
-    for (int k = 0; k < count; k++)
-        know(k);
+    unsigned held = 0;
     FrameParts parts;
     for (int i = 0; i < int(frame.calls.size()); i++) {
         const FramePart part = framePart(parts, frame.calls[size_t(i)]);
         for (int k = 0; k < count; k++)
             if (ofRow(k, frame.calls[size_t(i)], part) && ++met[k] == rows[k].occurrence && heldBack(frame, i))
-                out[k] = true;
+                held |= 1u << k;
     }
-    std::vector<int> held;
-    for (int k = 0; k < count; k++)
-        if (out[k])
-            held.push_back(k);
     return held;
 }

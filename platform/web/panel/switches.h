@@ -7,8 +7,6 @@
 
 #include "passes.h"
 
-#include <vector>
-
 struct WithoutStep {
     const char* id;
     const char* part;      // setup, stencil, reflection, cube or floor
@@ -33,6 +31,6 @@ void withoutFrameBegun();
 // Whether `call`, met in `part` of the frame, is the one a switch on holds
 // back; a call is counted within its part whether or not it is held back.
 bool withoutHolds(const Gl11Call& call, FramePart part);
-// The switches `frame` was drawn with, as the calls it held back tell:
-// each row whose call it held back, in the table's order.
-std::vector<int> withoutHeldIn(const Gl11Frame& frame);
+// The switches `frame` was drawn with, as the calls it held back tell: bit
+// k for row k whose call it held back (the table has fewer than 32 rows).
+unsigned withoutHeldIn(const Gl11Frame& frame);

@@ -1,0 +1,24 @@
+// "Save this frame" (index.html's inspector): its script, save.js, is
+// loaded at the first press, not with the page, so that what the page
+// loads before its first frame stays within its budget.
+(function () {
+  var button = document.getElementById('tessavorSave');
+  if (!button)
+    return;
+  var loading = false;
+  button.addEventListener('click', function () {
+    if (window.tessavorSaving)
+      return tessavorSaving.press();
+    if (loading)
+      return;
+    loading = true;
+    var script = document.createElement('script');
+    script.src = 'save.js';
+    script.onload = function () { tessavorSaving.press(); };
+    script.onerror = function () {
+      loading = false;
+      document.getElementById('tessavorSavedLine').textContent = 'Saving could not be loaded (save.js): reload the page.';
+    };
+    document.body.appendChild(script);
+  });
+})();
