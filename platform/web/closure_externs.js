@@ -6,7 +6,8 @@
 // looks up by the browser's names for them; and the bits the page read of
 // the canvas's context as it made it. A name missing here is renamed
 // where the script uses it, and the panel's tests fail.
-var tessavorPanel = {list: function(text) {}, chosen: function() {}};
+var tessavorPanel = {list: function(text) {}, chosen: function() {}, words: function(element, text) {},
+                     matrix: function(id, caption, values) {}};
 var moduleNames = {
     onRuntimeInitialized: function() {},
     _panelWatch: function(open) {},
@@ -17,6 +18,8 @@ var moduleNames = {
     _panelFreeze: function() {},
     _panelLive: function() {},
     _panelChoose: function(row) {},
+    _panelChooseCall: function(call) {},
+    _panelRun: function(line) {},
     _panelWithout: function(step, on) {},
     _panelSteps: function() {}
 };

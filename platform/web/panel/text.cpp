@@ -3,6 +3,7 @@
 
 #include "number.h"
 
+#include <cmath>
 #include <cstdio>
 
 static const char* enumName(unsigned value)
@@ -87,4 +88,49 @@ std::string callText(const Gl11Call& call)
                                : numberText(v);
     }
     return text + (inArray ? "})" : ")");
+}
+
+std::string valueText(double v)
+{
+    const double rounded = std::nearbyint(v * 10000) / 10000;
+    return numberText(rounded == 0 ? 0 : rounded);
+}
+
+template <typename T>
+static std::string listText(const T* values, int count)
+{
+    std::string text = "(";
+    for (int k = 0; k < count; k++)
+        text += (k ? ", " : "") + valueText(values[k]);
+    return text + ")";
+}
+
+std::string valuesText(const float* values, int count)
+{
+    return listText(values, count);
+}
+
+std::string valuesText(const double* values, int count)
+{
+    return listText(values, count);
+}
+
+std::string colourText(const float colour[4])
+{
+    return valuesText(colour, 3) + ", alpha " + valueText(colour[3]);
+}
+
+std::string unmarked(const std::string& text)
+{
+    std::string words;
+    bool entry = false;
+    for (char c : text) {
+        if (c == '[')
+            entry = true;
+        else if (c == '|' && entry)
+            entry = false;
+        else if (c != ']' && !entry)
+            words += c;
+    }
+    return words;
 }
