@@ -177,7 +177,9 @@ std::string eyePoint(float angleY, double x, double y, double z)
     const double a = 30 * M_PI / 180, b = angleY * M_PI / 180;
     const double y1 = y * std::cos(a) - z * std::sin(a), z1 = y * std::sin(a) + z * std::cos(a);
     const double at[3] = {x * std::cos(b) + z1 * std::sin(b), y1, -x * std::sin(b) + z1 * std::cos(b) - 10};
-    return valuesText(at, 3);
+    std::string text;
+    addValues(text, at, 3);
+    return text;
 }
 
 // The floor's first and last calls in pass 1 (k = 0) or pass 4 (k = 1):
@@ -357,7 +359,7 @@ TEST(PanelWords, TheStateLineSaysEachPartInWordsAndWhichJustChanged)
     EXPECT_EQ(unmarked(stateLine(after, after)),
               "colour writes red, blue; depth test on, function GL_LESS; stencil test off, function GL_ALWAYS, "
               "reference 0, mask all bits, on stencil fail GL_KEEP, on depth fail GL_KEEP, on pass GL_KEEP; blending "
-              "on, new colour by GL_SRC_ALPHA, what is there by GL_ONE_MINUS_SRC_ALPHA; culling of back faces off; "
+              "on, the new colour by GL_SRC_ALPHA, what is there by GL_ONE_MINUS_SRC_ALPHA; culling of back faces off; "
               "clip plane 0 off");
     EXPECT_EQ(nothingDrawnYet(false).find("what was marked before"), std::string::npos);
     EXPECT_NE(nothingDrawnYet(true).find("stencil keeps what was marked before"), std::string::npos);

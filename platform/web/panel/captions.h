@@ -20,11 +20,6 @@ std::string passCaption(const Gl11State& state);
 std::string passDrawn(int pass, const Gl11State& state, const Gl11Triangles& triangles, bool stencilCleared,
                       bool marked);
 
-// The state that matters to the mirror, after a call, part by part, the
-// parts it changed from `before` said to be just changed: colour writes,
-// depth and stencil tests, blending, culling and clip plane 0.
-std::string stateLine(const Gl11State& before, const Gl11State& after);
-
 // For the pictures after a call at which nothing of the frame has been
 // cleared or drawn yet: what they show, the stencil kept when the frame's
 // stencil clear is left out.

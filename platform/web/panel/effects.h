@@ -15,6 +15,11 @@
 std::string effectLine(const Gl11Frame& frame, int first, int last, const Gl11State& before,
                        const Gl11State& after);
 
+// The state that matters to the mirror, after a call, part by part, the
+// parts it changed from `before` said to be just changed: colour writes,
+// depth and stencil tests, blending, culling and clip plane 0.
+std::string stateLine(const Gl11State& before, const Gl11State& after);
+
 // The model-view matrix (or the projection) after one call or more: its
 // name, where it is on its stack, and whether they changed it.
 std::string matrixCaption(bool projection, bool oneCall, const Gl11State& before, const Gl11State& after);

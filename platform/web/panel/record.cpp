@@ -17,15 +17,16 @@ bool heldBack(const Gl11Frame& frame, int i)
 
 Gl11Triangles trianglesOf(const Gl11Frame& frame, int first, int last)
 {
-    const Gl11Triangles& a = frame.triangles[size_t(first)];
-    const Gl11Triangles& b = frame.triangles[size_t(last + 1)];
-    Gl11Triangles t;
-    t.drawn = b.drawn - a.drawn;
-    t.culled = b.culled - a.culled;
-    t.outside = b.outside - a.outside;
-    t.cut = b.cut - a.cut;
-    t.edgeOn = b.edgeOn - a.edgeOn;
-    return t;
+    const int* a = &frame.triangles[size_t(5 * first)];
+    const int* b = &frame.triangles[size_t(5 * (last + 1))];
+    return {b[0] - a[0], b[1] - a[1], b[2] - a[2], b[3] - a[3], b[4] - a[4]};
+}
+
+static void keepCounts()
+{
+    const Gl11Triangles t = gl11Triangles();
+    for (int n : {t.drawn, t.culled, t.outside, t.cut, t.edgeOn})
+        recordedFrame.triangles.push_back(n);
 }
 
 static bool keep(const Gl11Call& call)
@@ -39,13 +40,13 @@ static bool keep(const Gl11Call& call)
         recordedFrame.heldBack.clear();
         recordedFrame.triangles.clear();
     }
-    recordedFrame.triangles.push_back(gl11Triangles());
+    keepCounts();
     const bool made = callMet == nullptr || callMet(call) || call.name == gl11SwapBuffers;
     if (!made)
         recordedFrame.heldBack.push_back(int(recordedFrame.calls.size()));
     recordedFrame.calls.push_back(call);
     if (call.name == gl11SwapBuffers) {
-        recordedFrame.triangles.push_back(gl11Triangles());
+        keepCounts();
         if (frameDone)
             frameDone(recordedFrame);
         recordedFrame.calls.clear();

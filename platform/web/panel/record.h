@@ -13,7 +13,7 @@ struct Gl11Frame {
     Gl11State start;  // the state the frame's first call met
     std::vector<Gl11Call> calls;
     std::vector<int> heldBack;  // the calls kept but never made, in order
-    std::vector<Gl11Triangles> triangles;  // the counts met by each call, and after the last
+    std::vector<int> triangles;  // the five counts of Gl11Triangles met by each call, and after the last
 };
 
 // What became of the triangles of calls `first` to `last` of `frame`.

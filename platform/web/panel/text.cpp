@@ -90,34 +90,42 @@ std::string callText(const Gl11Call& call)
     return text + (inArray ? "})" : ")");
 }
 
-std::string valueText(double v)
+void addNumber(std::string& out, int n)
+{
+    out += numberText(n);
+}
+
+void addValue(std::string& out, double v)
 {
     const double rounded = std::nearbyint(v * 10000) / 10000;
-    return numberText(rounded == 0 ? 0 : rounded);
+    out += numberText(rounded == 0 ? 0 : rounded);
 }
 
 template <typename T>
-static std::string listText(const T* values, int count)
+static void addList(std::string& out, const T* values, int count)
 {
-    std::string text = "(";
-    for (int k = 0; k < count; k++)
-        text += (k ? ", " : "") + valueText(values[k]);
-    return text + ")";
+    for (int k = 0; k < count; k++) {
+        out += k ? ", " : "(";
+        addValue(out, values[k]);
+    }
+    out += ")";
 }
 
-std::string valuesText(const float* values, int count)
+void addValues(std::string& out, const float* values, int count)
 {
-    return listText(values, count);
+    addList(out, values, count);
 }
 
-std::string valuesText(const double* values, int count)
+void addValues(std::string& out, const double* values, int count)
 {
-    return listText(values, count);
+    addList(out, values, count);
 }
 
-std::string colourText(const float colour[4])
+void addColour(std::string& out, const float colour[4])
 {
-    return valuesText(colour, 3) + ", alpha " + valueText(colour[3]);
+    addValues(out, colour, 3);
+    out += ", alpha ";
+    addValue(out, colour[3]);
 }
 
 std::string unmarked(const std::string& text)
