@@ -6,8 +6,7 @@
 // looks up by the browser's names for them; and the bits the page read of
 // the canvas's context as it made it. A name missing here is renamed
 // where the script uses it, and the panel's tests fail.
-var tessavorPanel = {list: function(text) {}, chosen: function() {}, words: function(element, text) {},
-                     matrix: function(id, caption, values) {}};
+var tessavorPanel = {list: function(text) {}, chosen: function() {}, words: function(element, text) {}};
 var moduleNames = {
     onRuntimeInitialized: function() {},
     _panelWatch: function(open) {},

@@ -410,9 +410,15 @@ TEST(PanelWords, EachCallSaysWhatItSetAndWhetherThatChangedAnything)
               "The model-view matrix, stack depth 2, changed by this call; mirrored:");
     Gl11State mirroredState = stateAt(frame, scale + 1);
     Gl11State plain = stateAt(frame, scale);
-    const std::string m = matrixValues(mirroredState.modelview[mirroredState.modelviewTop]);
-    const std::string p = matrixValues(plain.modelview[plain.modelviewTop]);
-    EXPECT_NE(m, p);
+    // The mirror negates the matrix's second column: what a corner's y adds.
+    const Gl11Matrix& m = plain.modelview[plain.modelviewTop];
+    const Gl11Matrix flipped = {m[0], m[1], m[2],  m[3],  -m[4], -m[5], -m[6], -m[7],
+                                m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]};
+    EXPECT_EQ(matrixRows(mirroredState.modelview[mirroredState.modelviewTop]), matrixRows(flipped));
+    const Gl11Matrix moved = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
+    EXPECT_EQ(matrixRows(moved),
+              "\n(1, 0, 0, 2)\n(0, 1, 0, 3)\n(0, 0, 1, 4)\n(0, 0, 0, 1)")
+        << "expected the rows of the column-major matrix, the move in the last column";
     EXPECT_EQ(unmarked(matrixCaption(true, true, plain, mirroredState)),
               "The projection matrix, stack depth 1, unchanged by this call:");
 }

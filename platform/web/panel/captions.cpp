@@ -16,7 +16,7 @@ std::string passCaption(const Gl11State& s)
     if (r.stencilTest && r.stencilOp[2] == GL_REPLACE) {
         out += "; marks the [stencil|stencil] with ";
         addNumber(out, r.stencilRef);
-        out += " where it draws ([stencil-ops|GL_REPLACE])";
+        out += " where it draws ([stencil-test|GL_REPLACE])";
     }
     if (r.stencilTest && r.stencilFunc != GL_ALWAYS) {
         out += "; draws only where the stencil ";
@@ -109,8 +109,8 @@ std::string passDrawn(int pass, const Gl11State& s, const Gl11Triangles& t, bool
 
 std::string nothingDrawnYet(bool stencilKept)
 {
-    return stencilKept ? "Nothing of this frame is cleared or drawn yet. Here the colour picture starts black and the "
-                         "stencil keeps what was marked before, as this frame's stencil clear is left out."
-                       : "Nothing of this frame is cleared or drawn yet. Here both pictures start black, before its "
-                         "first clear.";
+    return std::string("Nothing of this frame is cleared or drawn yet: here ") +
+           (stencilKept ? "the colour starts black and the stencil keeps what was marked before, as this frame's "
+                          "stencil clear is left out."
+                        : "both pictures start black.");
 }

@@ -103,9 +103,9 @@ static const char* aspectName(Aspect a, unsigned cap)
     static const char* const names[] = {
         "", "the viewport", "the clear colour", "", "the matrix the matrix calls change", "the light's diffuse colour",
         "the ambient light",
-        ("[clip-plane|clip plane 0], as (a, b, c, d) in [eye|eye coordinates] keeping where a x + b y + c z + d "
+        ("[clip-plane|clip plane 0], as (a, b, c, d) in [matrices|eye coordinates] keeping where a x + b y + c z + d "
          "is 0 or more,"),
-        "the [mask|colour writes]", "the [stencil-test|stencil test]", "the [stencil-ops|stencil operations]",
+        "the [mask|colour writes]", "the [stencil-test|stencil test]", "the [stencil-test|stencil operations]",
         "[blending|blending]", "the colour", "the normal", "the light"};
     return a == capabilityAspect ? capabilities[capability(cap)].name : names[a];
 }
@@ -187,7 +187,7 @@ static void addAspect(std::string& out, Aspect a, const Gl11State& s, unsigned c
     case lightAspect:
         out += "at ";
         addLight(out, s);
-        out += " in [eye|eye coordinates]";
+        out += " in [matrices|eye coordinates]";
         break;
     case noAspect:
         break;
@@ -224,7 +224,7 @@ static void addMatrixEffect(std::string& out, const Gl11Call& c, const Gl11State
     out += projection ? "the projection matrix" : "the [matrices|model-view matrix]";
     switch (c.name) {
     case gl11LoadIdentity:
-        out += " to the identity, which changes nothing it multiplies";
+        out += " to the identity";
         break;
     case gl11Translatef:
         out += " by a move of ";
@@ -243,19 +243,14 @@ static void addMatrixEffect(std::string& out, const Gl11Call& c, const Gl11State
             out += ": a [mirrored|mirror], which also turns each face's [winding|winding] the other way";
         break;
     case gl11Frustum:
-        out += " by a perspective, its near plane at ";
-        addValue(out, a[4]);
-        out += " and its far plane at ";
-        addValue(out, a[5]);
+        out += " by the lens's perspective";
         break;
     case gl11LookAt:
         out += " by the view of a camera at ";
         addValues(out, three, 3);
-        out += " looking at ";
-        addValues(out, a + 3, 3);
         break;
     default:
-        out += c.name == gl11PushMatrix ? " on its stack, now " : " back from its stack, the copy the last glPushMatrix kept; the stack is now ";
+        out += c.name == gl11PushMatrix ? " on its stack, now " : " back from its stack, now ";
         addNumber(out, (projection ? after.projectionTop : after.modelviewTop) + 1);
         out += " deep";
     }
@@ -350,9 +345,7 @@ static void addEffect(std::string& out, const Gl11Frame& frame, int i, const Gl1
     case gl11LookAt:
         return addMatrixEffect(out, c, before, after);
     case gl11Vertex3f: {
-        out += "A corner at ";
-        addValues(out, c.args, 3);
-        out += ", with the colour ";
+        out += "A corner, with the colour ";
         addColour(out, after.colour);
         out += " and the normal ";
         addValues(out, after.normal, 3);
@@ -371,9 +364,8 @@ static void addEffect(std::string& out, const Gl11Frame& frame, int i, const Gl1
     default:
         break;
     }
-    out += c.name == gl11Flush           ? "Sends what is batched on to be drawn. It sets no state."
-           : c.name == gl11ColorMaterial ? "Makes the colour the material's ambient and diffuse colour, on both "
-                                           "faces, GL's own first choice: unchanged."
+    out += c.name == gl11Flush           ? "Draws what is batched. It sets no state."
+           : c.name == gl11ColorMaterial ? "Makes the colour the material's, as GL does from the start: unchanged."
            : c.name == gl11Begin         ? "Begins a run of quads: each four glVertex3f make one, drawn as two "
                                            "triangles."
            : c.name == gl11End           ? "Ends the run of quads. It sets no state."
@@ -404,18 +396,17 @@ std::string effectLine(const Gl11Frame& frame, int first, int last, const Gl11St
         addEffect(out, frame, first, before, after);
         return out;
     }
-    int corners = 0;
-    std::string colours;
+    // The colours set in the run, the first two unlike each other.
+    int corners = 0, colours = 0;
+    float set[2][4];
     for (int i = first; i <= last; i++) {
         const Gl11Call& c = frame.calls[size_t(i)];
         corners += c.name == gl11Vertex3f;
-        if (c.name == gl11Color4f || c.name == gl11Color3f) {
+        if ((c.name == gl11Color4f || c.name == gl11Color3f) && colours < 2) {
             const float colour[4] = {float(c.args[0]), float(c.args[1]), float(c.args[2]),
                                      c.name == gl11Color4f ? float(c.args[3]) : 1.0f};
-            std::string text;
-            addColour(text, colour);
-            if (colours.find(text) == std::string::npos)
-                colours += (colours.empty() ? "" : " and ") + text;
+            if (colours == 0 || std::memcmp(set[0], colour, sizeof colour) != 0)
+                std::memcpy(set[colours++], colour, sizeof colour);
         }
     }
     out += "Draws ";
@@ -423,9 +414,11 @@ std::string effectLine(const Gl11Frame& frame, int first, int last, const Gl11St
     out += " quads: ";
     addTriangles(out, trianglesOf(frame, first, last), " of their ");
     out += ", in the colour ";
-    if (colours.empty())
-        addColour(out, before.colour);
-    out += colours;
+    addColour(out, colours ? set[0] : before.colour);
+    if (colours > 1) {
+        out += " and ";
+        addColour(out, set[1]);
+    }
     out += " with the normal ";
     addValues(out, after.normal, 3);
     std::string now, was;
@@ -501,13 +494,13 @@ std::string matrixCaption(bool projection, bool oneCall, const Gl11State& before
     return out;
 }
 
-std::string matrixValues(const Gl11Matrix& m)
+std::string matrixRows(const Gl11Matrix& m)
 {
     std::string out;
-    for (int k = 0; k < 16; k++) {
-        if (k)
-            out += " ";
-        addValue(out, m[(k & 3) * 4 + (k >> 2)]);
+    for (int row = 0; row < 4; row++) {
+        const float values[4] = {m[row], m[4 + row], m[8 + row], m[12 + row]};
+        out += "\n";
+        addValues(out, values, 4);
     }
     return out;
 }

@@ -23,8 +23,8 @@ std::string stateLine(const Gl11State& before, const Gl11State& after);
 // The model-view matrix (or the projection) after one call or more: its
 // name, where it is on its stack, and whether they changed it.
 std::string matrixCaption(bool projection, bool oneCall, const Gl11State& before, const Gl11State& after);
-// Its 16 values, row by row, parted by spaces.
-std::string matrixValues(const Gl11Matrix& m);
+// Its rows, each on a line of its own: "\n(1, 0, 0, 0)\n(0, 1, 0, 0)...".
+std::string matrixRows(const Gl11Matrix& m);
 
 // The calls of a run from `first` to `last`, one a line: its index in the
 // frame, a tab, the call, a corner with the colour, alpha included, and

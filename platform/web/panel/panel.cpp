@@ -39,11 +39,6 @@ EM_JS(void, showText, (const char* id, const char* text), {
     tessavorPanel.words(document.getElementById(UTF8ToString(id)), UTF8ToString(text));
 });
 
-// A matrix's caption and its 16 values, row by row.
-EM_JS(void, showMatrix, (const char* id, const char* caption, const char* values), {
-    tessavorPanel.matrix(UTF8ToString(id), UTF8ToString(caption), UTF8ToString(values));
-});
-
 // One line a call: the pass's number (0 when the frame has no passes), a
 // tab, the call.
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
@@ -202,10 +197,11 @@ static void callSeen(int stop, const Gl11State& state)
                              (drawnYet ? "" : " " + nothingDrawnYet(!stencilCleared(frame, int(frame.calls.size()) - 1)));
     showText("tessavorAfterState", text.c_str());
     const bool one = chosenFirst == chosenLast;
-    showMatrix("tessavorModelview", matrixCaption(false, one, before, state).c_str(),
-               matrixValues(state.modelview[state.modelviewTop]).c_str());
-    showMatrix("tessavorProjection", matrixCaption(true, one, before, state).c_str(),
-               matrixValues(state.projection[state.projectionTop]).c_str());
+    const std::string matrices = matrixCaption(false, one, before, state) +
+                                 matrixRows(state.modelview[state.modelviewTop]) + "\n" +
+                                 matrixCaption(true, one, before, state) +
+                                 matrixRows(state.projection[state.projectionTop]);
+    showText("tessavorMatrices", matrices.c_str());
 }
 
 // The buffers and state after calls `first` to `last` of the frozen frame.

@@ -168,47 +168,16 @@
   }
 
   // The words of a caption or line, each glossary entry marked [entry|words]
-  // made a link to the entry.
+  // made a link to the entry; the panel's own words, which hold no markup.
   function words(element, text) {
     if (!element || element['tessavorText'] === text)
       return;
     element['tessavorText'] = text;
-    element.textContent = '';
-    text.split(/(\[[a-z-]+\|[^\]]*\])/).forEach(function (part) {
-      var m = /^\[([a-z-]+)\|([^\]]*)\]$/.exec(part);
-      if (!m) {
-        if (part)
-          element.appendChild(document.createTextNode(part));
-        return;
-      }
-      var a = document.createElement('a');
-      a.href = '#tessavorTerm-' + m[1];
-      a.textContent = m[2];
-      element.appendChild(a);
-    });
+    element.innerHTML = text.replace(/\[([a-z-]+)\|([^\]]*)\]/g, '<a href="#tessavorTerm-$1">$2</a>');
   }
-  // The two matrices after the chosen call, each a table of its values,
-  // its columns headed by the coordinate each multiplies.
-  var matrices = document.createElement('div');
-  matrices.className = 'matrices';
-  ['tessavorModelview', 'tessavorProjection'].forEach(function (id) {
-    var table = document.createElement('table'), head = table.createTHead().insertRow();
-    table.id = id;
-    table.createCaption();
-    ['x', 'y', 'z', 'w'].forEach(function (axis) {
-      var th = document.createElement('th');
-      th.scope = 'col';
-      th.textContent = axis;
-      head.appendChild(th);
-    });
-    var body = table.createTBody();
-    for (var r = 0; r < 4; r++) {
-      var row = body.insertRow();
-      for (var c = 0; c < 4; c++)
-        row.insertCell();
-    }
-    matrices.appendChild(table);
-  });
+  // The two matrices after the chosen call, a row a line.
+  var matrices = document.createElement('p');
+  matrices.id = 'tessavorMatrices';
   document.getElementById('tessavorAfterState').after(matrices);
 
   // The frame's parts, as the page numbers them: the set-up, the four
@@ -260,18 +229,12 @@
       freeze.textContent = 'Back to live';
       say('Frozen: ' + rows.length + ' calls listed, in ' + (pass < 6 ? 'the set-up, the four passes and the frame shown' : 'one group') +
           '; the arrow keys in the list choose one, and the pictures show the buffers after it;' +
-          ' the Right arrow opens a run of glBegin and glEnd to its calls, and the Left arrow closes it.');
+          ' Right and Left open and close a run of glBegin and glEnd.');
       // Once the frame that froze has been drawn, not from within it.
       setTimeout(function () { choose(0); }, 0);
     },
     chosen: function () { return chosen; },
-    words: words,
-    matrix: function (id, caption, values) {
-      var table = document.getElementById(id), v = values.split(' ');
-      words(table.caption, caption);
-      for (var k = 0; k < 16; k++)
-        table.tBodies[0].rows[k >> 2].cells[k & 3].textContent = v[k];
-    }
+    words: words
   };
 
   // A second click on a run opens or closes it.
