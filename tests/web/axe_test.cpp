@@ -1,6 +1,6 @@
 // axe-core's rules for WCAG 2.0, 2.1 and 2.2 at levels A and AA, run in
 // Chromium on the page in each state a visitor can bring it to: the panel
-// closed, open, frozen and stepped through; on a phone; paused; in forced
+// closed, open, frozen, stepped through and a run opened; on a phone; paused; in forced
 // colours; and each way it can fail to start. Not one violation.
 #include <gtest/gtest.h>
 
@@ -56,7 +56,8 @@ web::Visit desktop()
     return v;
 }
 
-// The panel closed, opened, a frame frozen, and its calls stepped through.
+// The panel closed, opened with its glossary, a frame frozen, its calls
+// stepped through and a run of them opened.
 TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
 {
     const web::Session session;
@@ -70,6 +71,12 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
     for (int k = 0; k < 30; k++)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     expectNone("calls stepped through");
+    // A run of glBegin … glEnd opened to its calls, one of them chosen, its
+    // line's words linked to the glossary.
+    ASSERT_TRUE(web::click("#tessavorCalls .run"));
+    ASSERT_TRUE(devtools::key("ArrowRight", 0x27) && devtools::key("ArrowDown", 0x28));
+    ASSERT_TRUE(devtools::waitFor("document.querySelector('#tessavorCalls .inner[aria-selected=true]') !== null", 60));
+    expectNone("a run opened to its calls");
 }
 
 // On a phone, upright, with the panel's frame frozen; paused for reduced
