@@ -424,7 +424,8 @@ std::string effectLine(const Gl11Frame& frame, int first, int last, const Gl11St
     std::string now, was;
     addColour(now, after.colour);
     addColour(was, before.colour);
-    out += now == was ? ". The colour in force ends as it was." : ". The colour in force ends at " + now + "; it was " + was + ".";
+    out += now == was ? ". The colour in force ends as it was."
+                      : ". The colour in force ends at " + now + "; it was " + was + ".";
     return out;
 }
 

@@ -51,10 +51,11 @@ static int passStops[4];
 // Whether `frame` cleared the stencil before call `upTo`.
 static bool stencilCleared(const Gl11Frame& frame, int upTo)
 {
-    for (int i = 0; i <= upTo; i++)
-        if (frame.calls[size_t(i)].name == gl11Clear && (unsigned(frame.calls[size_t(i)].args[0]) & GL_STENCIL_BUFFER_BIT) &&
-            !heldBack(frame, i))
+    for (int i = 0; i <= upTo; i++) {
+        const Gl11Call& c = frame.calls[size_t(i)];
+        if (c.name == gl11Clear && (unsigned(c.args[0]) & GL_STENCIL_BUFFER_BIT) && !heldBack(frame, i))
             return true;
+    }
     return false;
 }
 
@@ -192,9 +193,9 @@ static void callSeen(int stop, const Gl11State& state)
         return;
     }
     const Gl11Frame& frame = panel.frozen;
+    const bool stencilKept = !stencilCleared(frame, int(frame.calls.size()) - 1);
     const std::string text = effectLine(frame, chosenFirst, chosenLast, before, state) + " Now: " +
-                             stateLine(before, state) + "." +
-                             (drawnYet ? "" : " " + nothingDrawnYet(!stencilCleared(frame, int(frame.calls.size()) - 1)));
+                             stateLine(before, state) + "." + (drawnYet ? "" : " " + nothingDrawnYet(stencilKept));
     showText("tessavorAfterState", text.c_str());
     const bool one = chosenFirst == chosenLast;
     const std::string matrices = matrixCaption(false, one, before, state) +
@@ -291,7 +292,8 @@ EMSCRIPTEN_KEEPALIVE const char* panelRun(int line)
     static std::string lines;
     lines.clear();
     if (line >= 0 && line < int(panel.lineEnds.size()))
-        lines = runLines(panel.frozen, line > 0 ? panel.lineEnds[size_t(line - 1)] + 1 : 0, panel.lineEnds[size_t(line)]);
+        lines = runLines(panel.frozen, line > 0 ? panel.lineEnds[size_t(line - 1)] + 1 : 0,
+                         panel.lineEnds[size_t(line)]);
     return lines.c_str();
 }
 
