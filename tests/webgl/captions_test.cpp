@@ -315,8 +315,7 @@ TEST(PanelWords, WhatEachPassDrewIsToldFromWhatTheFrameDrew)
         {"from above", 30, 0.9f, {}, "", ""},
         {"from below", 180, 0.9f, {},
          "Draws nothing: all 128 of its triangles face away and are culled. Nothing is marked.",
-         "Empty: nothing is marked, so nothing passes the stencil test and no image shows, as a mirror seen from "
-         "behind shows none."},
+         "Empty: nothing is marked, so nothing passes the stencil test and no image shows."},
         {"from below, the stencil not cleared", 180, 0.9f, {"glClear(GL_STENCIL_BUFFER_BIT)"},
          "Draws nothing: all 128 of its triangles face away and are culled. The stencil was not cleared this frame, "
          "as its clear is left out: what earlier frames marked stays marked.",

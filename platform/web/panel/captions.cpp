@@ -98,8 +98,7 @@ std::string passDrawn(int pass, const Gl11State& s, const Gl11Triangles& t, bool
     const bool throughMark = d.stencilTest && d.stencilFunc == GL_EQUAL && (d.stencilRef & d.stencilMask) != 0;
     if (pass == 2 && throughMark && t.drawn > 0) {
         if (stencilCleared && !marked)
-            out += " Empty: nothing is marked, so nothing passes the [stencil-test|stencil test] and no image shows, "
-                   "as a mirror seen from behind shows none.";
+            out += " Empty: nothing is marked, so nothing passes the [stencil-test|stencil test] and no image shows.";
         else if (!stencilCleared)
             out += " It passes where the stencil is marked, by this frame or by earlier ones, as the stencil was not "
                    "cleared.";
