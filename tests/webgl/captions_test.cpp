@@ -348,7 +348,7 @@ TEST(PanelWords, TheStateLineSaysEachPartInWordsAndWhichJustChanged)
     Gl11State after = mark();
     EXPECT_EQ(unmarked(stateLine(before, after)),
               "colour writes none (just changed); depth test off, function GL_LESS; stencil test on, function "
-              "GL_ALWAYS, reference 1, mask 1, on stencil fail GL_KEEP, on depth fail GL_KEEP, on pass GL_REPLACE "
+              "GL_ALWAYS, reference 1, mask 1, GL_KEEP on stencil fail, GL_KEEP on depth fail, GL_REPLACE on pass "
               "(just changed); blending off; culling of back faces on (just changed); clip plane 0 off");
     after = before;
     after.drawing.colourMask[1] = after.drawing.colourMask[3] = false;
@@ -357,7 +357,7 @@ TEST(PanelWords, TheStateLineSaysEachPartInWordsAndWhichJustChanged)
     after.drawing.blendFactors[1] = GL_ONE_MINUS_SRC_ALPHA;
     EXPECT_EQ(unmarked(stateLine(after, after)),
               "colour writes red, blue; depth test on, function GL_LESS; stencil test off, function GL_ALWAYS, "
-              "reference 0, mask all bits, on stencil fail GL_KEEP, on depth fail GL_KEEP, on pass GL_KEEP; blending "
+              "reference 0, mask all bits, GL_KEEP on stencil fail, GL_KEEP on depth fail, GL_KEEP on pass; blending "
               "on, the new colour by GL_SRC_ALPHA, what is there by GL_ONE_MINUS_SRC_ALPHA; culling of back faces off; "
               "clip plane 0 off");
     EXPECT_EQ(nothingDrawnYet(false).find("what was marked before"), std::string::npos);

@@ -165,12 +165,12 @@ static void addAspect(std::string& out, Aspect a, const Gl11State& s, unsigned c
             addNumber(out, int(d.stencilMask));
         break;
     case stencilOpAspect:
-        out += "on stencil fail ";
         out += enumText(d.stencilOp[0]);
-        out += ", on depth fail ";
+        out += " on stencil fail, ";
         out += enumText(d.stencilOp[1]);
-        out += ", on pass ";
+        out += " on depth fail, ";
         out += enumText(d.stencilOp[2]);
+        out += " on pass";
         break;
     case blendAspect:
         out += "the new colour by ";
