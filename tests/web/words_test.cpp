@@ -2,8 +2,8 @@
 // tools' pictures, against the tests' own reckoning of what that frame
 // draws: whether the floor is seen from above, whether the stencil was
 // cleared, whether the image can pass the mark and whether the clip plane
-// takes it all; and the inspector's lines for a call made, a call left out
-// and a run opened to its calls.
+// takes it all; the line of each call left out; and the inspector's lines
+// for calls made and a run opened to its calls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,8 +126,13 @@ void expectCaptions(const Scene& scene, const std::string& without, bool oldMark
 const char* const steps[] = {"", "stencil-clear", "colour-off", "depth-off", "cull-marking", "stencil-equal",
                              "clip-plane", "cull-off", "mirrored-light", "floor-blend"};
 
-// Every step in turn left out of a frame of `scene`, and then none.
-void everySwitch(const Scene& scene)
+bool freeze();
+bool goLive();
+std::string lineAfter(const std::string& call, int nth = 1);
+
+// Every step in turn left out of a frame of `scene`, and then none; with
+// `lines`, the frame frozen too, and the line of the call left out read.
+void everySwitch(const Scene& scene, bool lines = false)
 {
     for (const char* id : steps) {
         SCOPED_TRACE(std::string("without ") + (*id ? id : "none") + ", at a turn of " +
@@ -136,6 +141,20 @@ void everySwitch(const Scene& scene)
             ASSERT_TRUE(flip(id));
         }
         expectCaptions(scene, id, false);
+        if (*id && lines) {
+            ASSERT_TRUE(freeze());
+            const Json leftOut = devtools::evaluate(
+                "[...document.querySelectorAll('#tessavorCalls [role=option]')].filter(o => o.textContent.endsWith("
+                "'— left out')).map(o => o.textContent)");
+            ASSERT_EQ(leftOut.size(), 1u) << "expected the one call left out marked in the list: " << leftOut.dump();
+            const std::string call = leftOut[0].get<std::string>();
+            const std::string line = lineAfter(call.substr(0, call.find("  — left out")));
+            EXPECT_EQ(line.rfind("Left out by a switch: this call was not made, so it set nothing and drew nothing.", 0),
+                      0u)
+                << line;
+            EXPECT_EQ(line.find_first_of("[]"), std::string::npos) << line;
+            ASSERT_TRUE(goLive());
+        }
         if (*id) {
             ASSERT_TRUE(flip(id));
         }
@@ -143,7 +162,7 @@ void everySwitch(const Scene& scene)
 }
 
 // The inspector's line after the listed call that starts with `call`.
-std::string lineAfter(const std::string& call, int nth = 1)
+std::string lineAfter(const std::string& call, int nth)
 {
     const Json row = devtools::evaluate(
         "(() => { const rows = [...document.querySelectorAll('#tessavorCalls [role=option]')];"
@@ -176,8 +195,7 @@ TEST(PanelWords, EveryCaptionTellsWhatItsFrameDrewWithEachStepLeftOutInEachState
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120));
     ASSERT_TRUE(devtools::waitFor("document.querySelectorAll('#tessavorSteps input').length === 9", 60));
 
-    const Scene initial{30, 0.9};
-    everySwitch(initial);
+    everySwitch(Scene{30, 0.9}, true);
 
     // Spun from above to below with the stencil never cleared: the marks
     // of every turn on the way stay, white in the mark's picture.
