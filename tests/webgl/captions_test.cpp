@@ -232,6 +232,21 @@ TEST(PanelCount, TheSubsetCountsWhatIsLeftOfEachTriangleAfterClippingAndCulling)
     EXPECT_EQ(t.outside, 2);
     EXPECT_EQ(t.edgeOn, 2);
     EXPECT_EQ(t.drawn, 0);
+
+    // Past a corner of the view, its corners each beyond a different side:
+    // no one side leaves it out whole, the clipping does.
+    gl11Reset();
+    recordFrames(true);
+    glBegin(GL_QUADS);
+    const float corner[4][2] = {{2.5f, 0}, {0, 2.5f}, {2.5f, 2.5f}, {2.5f, 1.5f}};
+    for (const auto& v : corner)
+        glVertex3f(v[0], v[1], 0);
+    glEnd();
+    glFlush();
+    const Gl11Triangles past = trianglesOf(recordedFrame, 0, int(recordedFrame.calls.size()) - 2);
+    recordFrames(false);
+    EXPECT_EQ(past.outside, 2);
+    EXPECT_EQ(past.drawn, 0);
 }
 
 // The stencil mark: nothing but stencil written, back faces culled.
