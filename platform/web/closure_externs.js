@@ -6,7 +6,7 @@
 // looks up by the browser's names for them; and the bits the page read of
 // the canvas's context as it made it. A name missing here is renamed
 // where the script uses it, and the panel's tests fail.
-var tessavorPanel = {list: function(text) {}, chosen: function() {}};
+var tessavorPanel = {list: function(text) {}, chosen: function() {}, words: function(element, text) {}};
 var tessavorHistory = {picture: function(kind, of, rgba, width, height, a, b, c) {}, begin: function() {},
     fragment: function(fields) {}, end: function(column, row, red, green, blue, uncleared) {},
     say: function(column, row, red, green, blue, depth, stencil) {}};
@@ -20,6 +20,8 @@ var moduleNames = {
     _panelFreeze: function() {},
     _panelLive: function() {},
     _panelChoose: function(row) {},
+    _panelChooseCall: function(call) {},
+    _panelRun: function(line) {},
     _panelWithout: function(step, on) {},
     _panelSteps: function() {},
     _historyPlace: function(width, height) {},

@@ -1,8 +1,8 @@
 // axe-core's rules for WCAG 2.0, 2.1 and 2.2 at levels A and AA, run in
 // Chromium on the page in each state a visitor can bring it to: the panel
-// closed, open, frozen and stepped through, with a pixel's history asked;
-// on a phone; paused; in forced colours; and each way it can fail to
-// start. Not one violation.
+// closed, open, frozen, stepped through and a run opened, with a pixel's
+// history asked; on a phone; paused; in forced colours; and each way it
+// can fail to start. Not one violation.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,8 +57,8 @@ web::Visit desktop()
     return v;
 }
 
-// The panel closed, opened, a frame frozen, its calls stepped through, and
-// a pixel's history asked.
+// The panel closed, opened with its glossary, a frame frozen, its calls
+// stepped through, a run of them opened, and a pixel's history asked.
 TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
 {
     const web::Session session;
@@ -72,6 +72,12 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
     for (int k = 0; k < 30; k++)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     expectNone("calls stepped through");
+    // A run of glBegin … glEnd opened to its calls, one of them chosen, its
+    // line's words linked to the glossary.
+    ASSERT_TRUE(web::click("#tessavorCalls .run"));
+    ASSERT_TRUE(devtools::key("ArrowRight", 0x27) && devtools::key("ArrowDown", 0x28));
+    ASSERT_TRUE(devtools::waitFor("document.querySelector('#tessavorCalls .inner[aria-selected=true]') !== null", 60));
+    expectNone("a run opened to its calls");
     // A pixel's history asked by a click, then the cursor moved by the keys.
     ASSERT_TRUE(web::click("#tessavorPass4"));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent !== ''", 60));

@@ -109,7 +109,7 @@
   function choose(row) {
     if (row < 0 || row >= rows.length)
       return;
-    if (chosen >= 0)
+    if (chosen >= 0 && rows[chosen])
       rows[chosen].setAttribute('aria-selected', 'false');
     chosen = row;
     rows[row].setAttribute('aria-selected', 'true');
@@ -118,8 +118,67 @@
     var call = rows[row].textContent;
     afterColour.textContent = 'Colour buffer after ' + call;
     afterStencil.textContent = 'Stencil buffer after ' + call + ' (white: marked)';
-    Module._panelChoose(row);
+    if (rows[row].dataset['call'] !== undefined)
+      Module._panelChooseCall(+rows[row].dataset['call']);
+    else
+      Module._panelChoose(+rows[row].dataset.line);
   }
+
+  // A run of glBegin … glEnd pairs opens to its calls, each an option
+  // after it, and closes again; the options are counted again in order.
+  function recount() {
+    var was = rows[chosen];
+    rows = Array.prototype.slice.call(list.querySelectorAll('[role=option]'));
+    rows.forEach(function (r, i) { r.id = 'tessavorCall' + i; });
+    chosen = rows.indexOf(was);
+    if (was)
+      list.setAttribute('aria-activedescendant', was.id);
+  }
+  function runOf(row) {
+    var r = rows[row];
+    return r && r.dataset['run'] !== undefined ? list.querySelector('[data-line="' + r.dataset['run'] + '"]') : r;
+  }
+  function openRun(row, open) {
+    var run = runOf(row);
+    if (!run || !run.classList.contains('run') || run.classList.contains('open') === open)
+      return false;
+    run.classList.toggle('open', open);
+    if (open) {
+      var after = run;
+      UTF8ToString(Module._panelRun(+run.dataset.line)).split('\n').forEach(function (line) {
+        if (!line)
+          return;
+        var tab = line.indexOf('\t'), r = document.createElement('li');
+        r.setAttribute('role', 'option');
+        r.setAttribute('aria-selected', 'false');
+        r.className = 'inner';
+        r.dataset['call'] = line.slice(0, tab);
+        r.dataset['run'] = run.dataset.line;
+        r.textContent = line.slice(tab + 1);
+        after.after(r);
+        after = r;
+      });
+    } else
+      list.querySelectorAll('[data-run="' + run.dataset.line + '"]').forEach(function (r) { r.remove(); });
+    var inside = !open && rows[chosen] && !rows[chosen].isConnected;
+    recount();
+    if (inside || chosen < 0)
+      choose(rows.indexOf(run));
+    return true;
+  }
+
+  // The words of a caption or line, each glossary entry marked [entry|words]
+  // made a link to the entry; the panel's own words, which hold no markup.
+  function words(element, text) {
+    if (!element || element['tessavorText'] === text)
+      return;
+    element['tessavorText'] = text;
+    element.innerHTML = text.replace(/\[([a-z-]+)\|([^\]]*)\]/g, '<a href="#tessavorTerm-$1">$2</a>');
+  }
+  // The two matrices after the chosen call, a row a line.
+  var matrices = document.createElement('p');
+  matrices.id = 'tessavorMatrices';
+  document.getElementById('tessavorAfterState').after(matrices);
 
   // The frame's parts, as the page numbers them: the set-up, the four
   // passes, what follows, and a frame not drawn in the passes.
@@ -161,26 +220,38 @@
         row.id = 'tessavorCall' + rows.length;
         row.dataset.line = rows.length;
         row.textContent = line.slice(tab + 1);
+        if (row.textContent.indexOf('glBegin(') === 0)
+          row.className = 'run';
         group.appendChild(row);
         rows.push(row);
       });
       inspector.hidden = false;
       freeze.textContent = 'Back to live';
       say('Frozen: ' + rows.length + ' calls listed, in ' + (pass < 6 ? 'the set-up, the four passes and the frame shown' : 'one group') +
-          '; the arrow keys in the list choose one, and the pictures show the buffers after it.');
+          '; the arrow keys in the list choose one, and the pictures show the buffers after it;' +
+          ' Right and Left open and close a run of glBegin and glEnd.');
       // Once the frame that froze has been drawn, not from within it.
       setTimeout(function () { choose(0); }, 0);
     },
-    chosen: function () { return chosen; }
+    chosen: function () { return chosen; },
+    words: words
   };
 
+  // A second click on a run opens or closes it.
   list.addEventListener('click', function (e) {
-    if (e.target.dataset.line !== undefined)
-      choose(+e.target.dataset.line);
+    var row = rows.indexOf(e.target);
+    if (row >= 0 && !(row === chosen && openRun(row, !e.target.classList.contains('open'))))
+      choose(row);
   });
   // Keys here are the list's, never the program's.
   list.addEventListener('keydown', function (e) {
     e.stopPropagation();
+    var run = runOf(chosen);
+    if (run && (e.key === 'ArrowRight' || e.key === 'ArrowLeft' || e.key === 'Enter') &&
+        openRun(chosen, e.key === 'Enter' ? !run.classList.contains('open') : e.key === 'ArrowRight')) {
+      e.preventDefault();
+      return;
+    }
     var to = {ArrowDown: chosen + 1, ArrowUp: chosen - 1, Home: 0, End: rows.length - 1}[e.key];
     if (to === undefined)
       return;
