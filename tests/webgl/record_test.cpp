@@ -79,6 +79,29 @@ TEST(Gl11Record, WritesEachCallAsTheProgramWroteIt)
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("glTranslatef(-0, -0, -10)")), 0);
 }
 
+// Each kept call names the file and line that made it, for the page's
+// view of the program's source.
+TEST(Gl11Record, EachCallNamesTheLineThatMadeIt)
+{
+    const GLdouble rownanie[] = {0, -1, 0, 0};
+    gl11Reset();
+    recordFrames(true);
+    const int line = __LINE__;
+    glEnable(GL_BLEND);
+    glClipPlane(GL_CLIP_PLANE0, rownanie);
+    gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0);
+    const std::vector<Gl11Call> calls = recordedFrame.calls;
+    recordFrames(false);
+    ASSERT_EQ(calls.size(), 3u);
+    for (int k = 0; k < 3; k++) {
+        const std::string file = calls[size_t(k)].file;
+        EXPECT_EQ(calls[size_t(k)].line, line + 1 + k) << callText(calls[size_t(k)]);
+        EXPECT_EQ(file.substr(file.size() - std::min(file.size(), std::string("record_test.cpp").size())),
+                  "record_test.cpp")
+            << callText(calls[size_t(k)]);
+    }
+}
+
 TEST(Gl11Record, PassesEndWhereTheRuleSays)
 {
     gl11Reset();

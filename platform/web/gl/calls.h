@@ -61,6 +61,8 @@ enum Gl11Name : unsigned char {
 struct Gl11Call {
     Gl11Name name;
     double args[9];  // as given; an array's four values in its place, nothing for a pointer written to
+    const char* file;  // the program's file and line that made it, as its build names them
+    int line;
 };
 
 // The subset's one tap: while set, it sees each call at its entry point

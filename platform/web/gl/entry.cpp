@@ -7,6 +7,8 @@
 #include <GL/glu.h>
 
 bool (*gl11Tap)(const Gl11Call& call) = nullptr;
+const char* gl11CallerFile = "";
+int gl11CallerLine = 0;
 
 namespace {
 
@@ -38,7 +40,7 @@ struct HeldBack {
     template <typename... Args>
     [[gnu::noinline]] bool operator()(Args... args) const
     {
-        Gl11Call call = {name, {}};
+        Gl11Call call = {name, {}, gl11CallerFile, gl11CallerLine};
         [[maybe_unused]] int k = 0;
         (put(call, k, args), ...);
         return !gl11Tap(call);
@@ -47,8 +49,9 @@ struct HeldBack {
 
 }  // namespace
 
+// The name in parentheses, as gl.h makes each a macro noting its caller.
 #define GL11_ENTRY(id, ret, fn, kinds, params, args)                  \
-    extern "C" ret fn params                                          \
+    extern "C" ret(fn) params                                         \
     {                                                                 \
         if (gl11Tap != nullptr && HeldBack{gl11##id} args)            \
             return ret();                                             \

@@ -13,3 +13,5 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ,
 #ifdef __cplusplus
 }
 #endif
+
+#define gluLookAt(...) GL11_FROM_HERE(gluLookAt(__VA_ARGS__))
