@@ -22,6 +22,10 @@ PAGE = {
     "/tessavor.js": ("tessavor.js", "text/javascript"),
     # Its type, for compiling as it arrives.
     "/tessavor.wasm": ("tessavor.wasm", "application/wasm"),
+    # The panel's view of the program's source, and the source, loaded
+    # when a frame is first frozen.
+    "/source.js": ("source.js", "text/javascript"),
+    "/source.json": ("source.json", "application/json"),
 }
 
 

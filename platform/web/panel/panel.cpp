@@ -42,7 +42,7 @@ EM_JS(void, showText, (const char* id, const char* text), {
 });
 
 // One line a call: the pass's number (0 when the frame has no passes), a
-// tab, the call.
+// tab, the call, a tab, the program's file and line that made it.
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
 // Pass `stop` (from 0) drew with `state`: its caption, and, for the mark
@@ -76,6 +76,8 @@ static void listCalls(const Gl11Frame& frame)
         bool ended = false;
         const int pass = passes ? int(framePart(parts, calls[size_t(i)], ended)) : 6;
         std::string text = callText(calls[size_t(i)]);
+        // The program's line that made the line's first call.
+        const std::string place = std::string(calls[size_t(i)].file) + ":" + std::to_string(calls[size_t(i)].line);
         // A run of pairs with nothing between them is one line.
         if (calls[size_t(i)].name == gl11Begin) {
             int pairs = 0, last = i;
@@ -91,7 +93,7 @@ static void listCalls(const Gl11Frame& frame)
         if (heldBack(frame, i))
             text += "  — left out";
         panel.lineEnds.push_back(i);
-        lines += std::to_string(pass) + "\t" + text + "\n";
+        lines += std::to_string(pass) + "\t" + text + "\t" + place + "\n";
     }
     showCalls(lines.c_str());
 }

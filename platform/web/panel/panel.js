@@ -115,7 +115,7 @@
     rows[row].setAttribute('aria-selected', 'true');
     list.setAttribute('aria-activedescendant', rows[row].id);
     rows[row].scrollIntoView({block: 'nearest'});
-    var call = rows[row].textContent;
+    var call = rows[row].firstChild.textContent;
     afterColour.textContent = 'Colour buffer after ' + call;
     afterStencil.textContent = 'Stencil buffer after ' + call + ' (white: marked)';
     Module._panelChoose(row);
@@ -130,7 +130,8 @@
                '4 Floor blended: the floor laid over the image, see-through',
                'Shown: the frame goes to the screen', 'The frame'];
   window.tessavorPanel = {
-    // One line a call: its pass's number, a tab, the call.
+    // One line a call: its pass's number, a tab, the call, a tab, the
+    // program's file and line that made it.
     list: function (text) {
       list.textContent = '';
       rows = [];
@@ -160,7 +161,10 @@
         row.setAttribute('aria-selected', 'false');
         row.id = 'tessavorCall' + rows.length;
         row.dataset.line = rows.length;
-        row.textContent = line.slice(tab + 1);
+        var fields = line.slice(tab + 1).split('\t');
+        row.textContent = fields[0];
+        if (fields[1])
+          tessavorSource.place(row, fields[1]);
         group.appendChild(row);
         rows.push(row);
       });
@@ -175,8 +179,9 @@
   };
 
   list.addEventListener('click', function (e) {
-    if (e.target.dataset.line !== undefined)
-      choose(+e.target.dataset.line);
+    var row = e.target.closest('[data-line]');
+    if (row)
+      choose(+row.dataset.line);
   });
   // Keys here are the list's, never the program's.
   list.addEventListener('keydown', function (e) {

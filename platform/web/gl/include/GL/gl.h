@@ -60,9 +60,7 @@ extern "C" {
 #endif
 
 // Where the program made its latest call, for the page's panel, which names
-// the line that made each call: every entry point, and the window's
-// SwapBuffers (declared by windows.h, which the program includes first),
-// notes its caller's file and line before it is called.
+// the line that made each call: glu.h notes it before each call.
 extern const char* gl11CallerFile;
 extern int gl11CallerLine;
 
@@ -104,36 +102,3 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z);
 #ifdef __cplusplus
 }
 #endif
-
-#define GL11_FROM_HERE(call) (gl11CallerFile = __FILE__, gl11CallerLine = __LINE__, call)
-#define glViewport(...) GL11_FROM_HERE(glViewport(__VA_ARGS__))
-#define glClearColor(...) GL11_FROM_HERE(glClearColor(__VA_ARGS__))
-#define glClear(...) GL11_FROM_HERE(glClear(__VA_ARGS__))
-#define glFlush(...) GL11_FROM_HERE(glFlush(__VA_ARGS__))
-#define glEnable(...) GL11_FROM_HERE(glEnable(__VA_ARGS__))
-#define glDisable(...) GL11_FROM_HERE(glDisable(__VA_ARGS__))
-#define glGetError(...) GL11_FROM_HERE(glGetError(__VA_ARGS__))
-#define glGetIntegerv(...) GL11_FROM_HERE(glGetIntegerv(__VA_ARGS__))
-#define glMatrixMode(...) GL11_FROM_HERE(glMatrixMode(__VA_ARGS__))
-#define glLoadIdentity(...) GL11_FROM_HERE(glLoadIdentity(__VA_ARGS__))
-#define glPushMatrix(...) GL11_FROM_HERE(glPushMatrix(__VA_ARGS__))
-#define glPopMatrix(...) GL11_FROM_HERE(glPopMatrix(__VA_ARGS__))
-#define glTranslatef(...) GL11_FROM_HERE(glTranslatef(__VA_ARGS__))
-#define glRotatef(...) GL11_FROM_HERE(glRotatef(__VA_ARGS__))
-#define glScalef(...) GL11_FROM_HERE(glScalef(__VA_ARGS__))
-#define glFrustum(...) GL11_FROM_HERE(glFrustum(__VA_ARGS__))
-#define glLightfv(...) GL11_FROM_HERE(glLightfv(__VA_ARGS__))
-#define glLightModelfv(...) GL11_FROM_HERE(glLightModelfv(__VA_ARGS__))
-#define glColorMaterial(...) GL11_FROM_HERE(glColorMaterial(__VA_ARGS__))
-#define glClipPlane(...) GL11_FROM_HERE(glClipPlane(__VA_ARGS__))
-#define glColorMask(...) GL11_FROM_HERE(glColorMask(__VA_ARGS__))
-#define glStencilFunc(...) GL11_FROM_HERE(glStencilFunc(__VA_ARGS__))
-#define glStencilOp(...) GL11_FROM_HERE(glStencilOp(__VA_ARGS__))
-#define glBlendFunc(...) GL11_FROM_HERE(glBlendFunc(__VA_ARGS__))
-#define glBegin(...) GL11_FROM_HERE(glBegin(__VA_ARGS__))
-#define glEnd(...) GL11_FROM_HERE(glEnd(__VA_ARGS__))
-#define glColor3f(...) GL11_FROM_HERE(glColor3f(__VA_ARGS__))
-#define glColor4f(...) GL11_FROM_HERE(glColor4f(__VA_ARGS__))
-#define glNormal3f(...) GL11_FROM_HERE(glNormal3f(__VA_ARGS__))
-#define glVertex3f(...) GL11_FROM_HERE(glVertex3f(__VA_ARGS__))
-#define SwapBuffers(...) GL11_FROM_HERE(SwapBuffers(__VA_ARGS__))
