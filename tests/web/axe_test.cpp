@@ -1,7 +1,8 @@
 // axe-core's rules for WCAG 2.0, 2.1 and 2.2 at levels A and AA, run in
 // Chromium on the page in each state a visitor can bring it to: the panel
-// closed, open, frozen and stepped through; on a phone; paused; in forced
-// colours; and each way it can fail to start. Not one violation.
+// closed, open, frozen and stepped through, with the program's source
+// open; on a phone; paused; in forced colours; and each way it can fail to
+// start. Not one violation.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -56,7 +57,8 @@ web::Visit desktop()
     return v;
 }
 
-// The panel closed, opened, a frame frozen, and its calls stepped through.
+// The panel closed, opened, a frame frozen, its calls stepped through, and
+// the program's source opened at one's line.
 TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
 {
     const web::Session session;
@@ -70,6 +72,9 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
     for (int k = 0; k < 30; k++)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     expectNone("calls stepped through");
+    ASSERT_TRUE(web::click("#tessavorShowSource") &&
+                devtools::waitFor("document.getElementById('tessavorSource').open", 60));
+    expectNone("the program's source open at a call's line");
 }
 
 // On a phone, upright, with the panel's frame frozen; paused for reduced
@@ -91,6 +96,10 @@ TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
         expectNone(c.state);
         ASSERT_EQ(web::freezeAFrame(), "") << c.state;
         expectNone(std::string(c.state) + ", a frame frozen");
+        ASSERT_TRUE(web::click("#tessavorShowSource") &&
+                    devtools::waitFor("document.getElementById('tessavorSource').open", 60))
+            << c.state;
+        expectNone(std::string(c.state) + ", the program's source open");
     }
 }
 

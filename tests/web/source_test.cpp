@@ -209,7 +209,7 @@ Json viewState()
         "  m ? m.getAttribute('aria-current') : null]; })()");
 }
 
-// Opened from a call, by a click on its line or Enter in the list, the view
+// Opened from a call, by a double click on it or Enter in the list, the view
 // shows the named file whole, as the repository has it, the line marked,
 // in view and highlighted; Escape closes it and gives the list the focus
 // back; the button opens it at the chosen call.
@@ -223,12 +223,30 @@ TEST(PageSource, TheViewOpensAtTheCallsLineMarked)
     ASSERT_NE(clip, nullptr);
     const std::vector<std::string> lines = sourceLines(clip->file);
 
-    // Clicked: the call's line.
+    // Clicked, the call is chosen and the button names its line; double
+    // clicked, the view opens there.
     const int row = devtools::evaluate("[...document.querySelectorAll('#tessavorCalls [role=option]')]"
                                        ".findIndex(o => o.firstChild.textContent.startsWith('glClipPlane('))");
     ASSERT_TRUE(devtools::evaluate("document.getElementById('tessavorCall" + std::to_string(row) +
                                    "').scrollIntoView({block: 'center'}), true") == true);
     ASSERT_TRUE(web::click("#tessavorCall" + std::to_string(row) + " .place"));
+    ASSERT_TRUE(devtools::waitFor("tessavorPanel.chosen() === " + std::to_string(row), 30));
+    EXPECT_FALSE(devtools::evaluate("document.getElementById('tessavorSource').open")) << "expected a click to choose the call alone";
+    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorShowSource').textContent"),
+              "Show " + clip->file + " line " + std::to_string(clip->line) +
+                  ", which made the chosen call, in the program's source");
+    const Json box = devtools::evaluate("(() => { const r = document.querySelector('#tessavorCall" + std::to_string(row) +
+                                        " .place').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+    ASSERT_TRUE(box.is_array());
+    for (int n = 1; n <= 2; n++)
+        for (const char* type : {"mousePressed", "mouseReleased"}) {
+            std::string error;
+            devtools::call("Input.dispatchMouseEvent",
+                           {{"type", type}, {"x", box[0]}, {"y", box[1]}, {"button", "left"},
+                            {"buttons", std::string(type) == "mousePressed" ? 1 : 0}, {"clickCount", n}},
+                           &error);
+            ASSERT_EQ(error, "") << type << " " << n;
+        }
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorSource').open", 30)) << "expected the view open";
     Json s = viewState();
     EXPECT_EQ(s[1], clip->file + ", line " + std::to_string(clip->line) + " marked: the line that made the call");

@@ -3,8 +3,8 @@
 // frozen, with its styles: it fetches the program's files as the page is
 // built from them (source.json, which scripts/web writes), shows under each
 // listed call the text of the line that made it, and opens at that line,
-// marked, read-only and highlighted, from the button under the list, Enter
-// in the list, or a click on the line shown.
+// marked, read-only and highlighted, from the button over the list, Enter
+// in the list, or a double click on a call.
 (function () {
   var view = document.getElementById('tessavorSource'), list = document.getElementById('tessavorCalls');
   var name = document.getElementById('tessavorSourceName'), choice = document.getElementById('tessavorSourceFiles');
@@ -38,10 +38,12 @@
     '#tessavorSourceText .number { color: #f9c784; }',
     '#tessavorSourceText .gl { color: #8fc8ff; }',
     '#tessavorSourceText .keyword { color: #ff9ac1; font-weight: 600; }',
+    // The visitor's colours: the words all in the text's, the marked line in the highlight's.
     '@media (forced-colors: active) {' +
+    ' #tessavorSource { background: Canvas; color: CanvasText; }' +
+    ' #tessavorSourceText .line span, #tessavorCalls .place { color: inherit; }' +
     ' #tessavorSourceText .marked { forced-color-adjust: none; background: Highlight; color: HighlightText;' +
-    ' border-left-color: HighlightText; }' +
-    ' #tessavorSourceText .marked * { color: inherit; } }'
+    ' border-left-color: HighlightText; } }'
   ].join('\n'));
   document.adoptedStyleSheets = document.adoptedStyleSheets.concat([styles]);
 
@@ -173,10 +175,18 @@
   function chosenRow() {
     return document.getElementById('tessavorCall' + tessavorPanel.chosen());
   }
-  list.addEventListener('click', function (e) {
-    if (e.target.closest('.place'))
-      open(e.target.closest('[role=option]'));
+  // A click chooses a call, as the list has it; a double click opens its line.
+  list.addEventListener('dblclick', function (e) {
+    open(e.target.closest('[role=option]'));
   });
+  // The button names the chosen call's line.
+  function named() {
+    var row = chosenRow(), at = row && row.dataset.place ? parse(row.dataset.place) : null;
+    button.textContent = at ? 'Show ' + at[0] + ' line ' + at[1] + ', which made the chosen call, in the program\'s source'
+                            : 'Show the chosen call\'s line in the program\'s source';
+  }
+  new MutationObserver(named).observe(list, {attributes: true, attributeFilter: ['aria-activedescendant']});
+  named();
   list.addEventListener('keydown', function (e) {
     if (e.key === 'Enter') {
       e.preventDefault();
