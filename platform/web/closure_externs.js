@@ -1,13 +1,12 @@
 // Names in the page's script that the Closure Compiler must leave as they
 // are, since something outside the script, or a string, names them: the
-// panel's and its view of the source's, which the tests call; what the panel's script (panel/panel.js)
+// panel's, which the tests call; what the panel's script (panel/panel.js)
 // reads and sets on Module by the names the runtime gives them, its hook
 // and the functions the program exports to it; and the keys its call list
 // looks up by the browser's names for them; and the bits the page read of
 // the canvas's context as it made it. A name missing here is renamed
 // where the script uses it, and the panel's tests fail.
 var tessavorPanel = {list: function(text) {}, chosen: function() {}};
-var tessavorSource = {place: function(row, place) {}};
 var moduleNames = {
     onRuntimeInitialized: function() {},
     _panelWatch: function(open) {},

@@ -49,15 +49,13 @@ std::vector<Listed> listed()
         return {};
     const Json rows = devtools::evaluate(
         "[...document.querySelectorAll('#tessavorCalls [role=option]')].map(o => [o.firstChild.textContent,"
-        " o.dataset.place, o.querySelector('.place .where').textContent, o.querySelector('.place code').textContent])");
+        " o.querySelector('.place .where').textContent, o.querySelector('.place code').textContent])");
     std::vector<Listed> calls;
     for (const Json& r : rows) {
-        const std::string place = r[1];
-        const size_t colon = place.rfind(':');
-        Listed c{r[0], place.substr(0, colon), std::atoi(place.c_str() + colon + 1), r[3]};
-        // What the row shows is the place it keeps.
-        EXPECT_EQ(r[2].get<std::string>(), c.file + " line " + std::to_string(c.line)) << c.call;
-        calls.push_back(c);
+        // "render/renderer.cpp line 97"
+        const std::string where = r[1];
+        const size_t space = where.rfind(" line ");
+        calls.push_back({r[0], where.substr(0, space), std::atoi(where.c_str() + space + 6), r[2]});
     }
     return calls;
 }

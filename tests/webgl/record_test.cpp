@@ -94,12 +94,13 @@ TEST(Gl11Record, EachCallNamesTheLineThatMadeIt)
     recordFrames(false);
     ASSERT_EQ(calls.size(), 3u);
     for (int k = 0; k < 3; k++) {
-        const std::string file = calls[size_t(k)].file;
-        EXPECT_EQ(calls[size_t(k)].line, line + 1 + k) << callText(calls[size_t(k)]);
-        EXPECT_EQ(file.substr(file.size() - std::min(file.size(), std::string("record_test.cpp").size())),
-                  "record_test.cpp")
-            << callText(calls[size_t(k)]);
+        EXPECT_EQ(calls[size_t(k)].place & 0xFFFF, unsigned(line + 1 + k)) << callText(calls[size_t(k)]);
+        EXPECT_EQ(calls[size_t(k)].place >> 16, gl11FileCode(__FILE__)) << callText(calls[size_t(k)]);
     }
+    // FNV-1a's own, as scripts/web codes the files.
+    EXPECT_EQ(gl11FileCode(""), 2166136261u & 0xFFFF);
+    EXPECT_EQ(gl11FileCode("a"), 0xe40c292cu & 0xFFFF);
+    EXPECT_EQ(gl11FileCode("foobar"), 0xbf9cf968u & 0xFFFF);
 }
 
 TEST(Gl11Record, PassesEndWhereTheRuleSays)

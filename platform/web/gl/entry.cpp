@@ -7,8 +7,7 @@
 #include <GL/glu.h>
 
 bool (*gl11Tap)(const Gl11Call& call) = nullptr;
-const char* gl11CallerFile = "";
-int gl11CallerLine = 0;
+unsigned gl11CallerPlace = 0;
 
 namespace {
 
@@ -40,7 +39,7 @@ struct HeldBack {
     template <typename... Args>
     [[gnu::noinline]] bool operator()(Args... args) const
     {
-        Gl11Call call = {name, {}, gl11CallerFile, gl11CallerLine};
+        Gl11Call call = {name, {}, gl11CallerPlace};
         [[maybe_unused]] int k = 0;
         (put(call, k, args), ...);
         return !gl11Tap(call);

@@ -42,7 +42,7 @@ EM_JS(void, showText, (const char* id, const char* text), {
 });
 
 // One line a call: the pass's number (0 when the frame has no passes), a
-// tab, the call, a tab, the program's file and line that made it.
+// tab, the call, a tab, the program's line that made it (Gl11Call::place).
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
 // Pass `stop` (from 0) drew with `state`: its caption, and, for the mark
@@ -77,7 +77,7 @@ static void listCalls(const Gl11Frame& frame)
         const int pass = passes ? int(framePart(parts, calls[size_t(i)], ended)) : 6;
         std::string text = callText(calls[size_t(i)]);
         // The program's line that made the line's first call.
-        const std::string place = std::string(calls[size_t(i)].file) + ":" + std::to_string(calls[size_t(i)].line);
+        const std::string place = std::to_string(calls[size_t(i)].place);
         // A run of pairs with nothing between them is one line.
         if (calls[size_t(i)].name == gl11Begin) {
             int pairs = 0, last = i;

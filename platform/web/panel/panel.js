@@ -131,7 +131,7 @@
                'Shown: the frame goes to the screen', 'The frame'];
   window.tessavorPanel = {
     // One line a call: its pass's number, a tab, the call, a tab, the
-    // program's file and line that made it.
+    // program's line that made it, which the view of the source shows.
     list: function (text) {
       list.textContent = '';
       rows = [];
@@ -163,8 +163,7 @@
         row.dataset.line = rows.length;
         var fields = line.slice(tab + 1).split('\t');
         row.textContent = fields[0];
-        if (fields[1])
-          tessavorSource.place(row, fields[1]);
+        row.dataset['place'] = fields[1];
         group.appendChild(row);
         rows.push(row);
       });

@@ -1,15 +1,28 @@
-// The panel's view of the program's source (index.html's dialog of that
-// name), a file of the page's own that place.js loads when a frame is first
-// frozen, with its styles: it fetches the program's files as the page is
-// built from them (source.json, which scripts/web writes), shows under each
-// listed call the text of the line that made it, and opens at that line,
-// marked, read-only and highlighted, from the button over the list, Enter
-// in the list, or a double click on a call.
+// The panel's view of the program's source, a file of the page's own that
+// place.js loads when a frame is first frozen, with its markup and styles:
+// it fetches the program's files as the page is built from them
+// (source.json, which scripts/web writes, each with its code), shows under
+// each listed call the file, line and text of the line that made it (the
+// row's data-place: its file's code times 65536 plus its line, as GL/glu.h
+// notes it), and opens at that line, marked, read-only and highlighted, from
+// the button over the list, Enter in the list, or a double click on a call.
 (function () {
-  var view = document.getElementById('tessavorSource'), list = document.getElementById('tessavorCalls');
+  var list = document.getElementById('tessavorCalls'), inspector = document.getElementById('tessavorInspector');
+  var button = document.createElement('button'), view = document.createElement('dialog');
+  button.type = 'button';
+  button.id = 'tessavorShowSource';
+  button.hidden = true;
+  inspector.insertBefore(button, inspector.firstChild);
+  view.id = 'tessavorSource';
+  view.setAttribute('aria-labelledby', 'tessavorSourceName');
+  view.innerHTML = '<div class="head"><h2 id="tessavorSourceName">The program\'s source</h2>' +
+    '<label>File <select id="tessavorSourceFiles"></select></label>' +
+    '<button id="tessavorSourceClose" type="button">Close</button></div>' +
+    '<pre id="tessavorSourceText" tabindex="0" role="region"></pre>';
+  document.body.appendChild(view);
   var name = document.getElementById('tessavorSourceName'), choice = document.getElementById('tessavorSourceFiles');
-  var text = document.getElementById('tessavorSourceText'), button = document.getElementById('tessavorShowSource');
-  var files = null, failed = false, waiting = [], opener = null, linked = [];
+  var text = document.getElementById('tessavorSourceText');
+  var files = null, names = {}, failed = false, opener = null, linked = [];
 
   var styles = new CSSStyleSheet();
   styles.replaceSync([
@@ -47,26 +60,22 @@
   ].join('\n'));
   document.adoptedStyleSheets = document.adoptedStyleSheets.concat([styles]);
 
-  // A place, "render/renderer.cpp:97", as file and line.
+  // A row's place as file and line; the file undefined when the source has
+  // no file of that code.
   function parse(place) {
-    var colon = place.lastIndexOf(':');
-    return [place.slice(0, colon), +place.slice(colon + 1)];
+    return [names[Math.floor(place / 65536)], place % 65536];
   }
 
-  // Under a row, its place and the text of its line, once the files are here.
+  // Under a row, its place and the text of its line.
   function shown(row) {
-    if (!files && !failed) {
-      waiting.push(row);
-      return;
-    }
-    var at = parse(row.dataset.place), lines = files && files[at[0]];
+    var at = parse(row.dataset.place), lines = at[0] && files && files[at[0]];
     var place = row.querySelector('.place') || document.createElement('span');
     var where = document.createElement('span'), code = document.createElement('code');
     place.className = 'place';
     where.className = 'where';
-    where.textContent = at[0] + ' line ' + at[1];
+    where.textContent = (at[0] || 'a file the page\'s source does not hold,') + ' line ' + at[1];
     code.textContent = lines && at[1] >= 1 && at[1] <= lines.length ? lines[at[1] - 1].trim()
-                     : '(the program\'s source could not be loaded)';
+                     : failed ? '(the program\'s source could not be loaded)' : '';
     place.replaceChildren(where, ' ', code);
     row.appendChild(place);
   }
@@ -78,7 +87,8 @@
   }).then(function (all) {
     files = {};
     all.forEach(function (f) {
-      files[f[0]] = f[1].replace(/\n$/, '').split('\n');
+      names[f[1]] = f[0];
+      files[f[0]] = f[2].replace(/\n$/, '').split('\n');
       var option = document.createElement('option');
       option.value = option.textContent = f[0];
       choice.appendChild(option);
@@ -87,11 +97,13 @@
   }, function () {
     failed = true;
   }).then(function () {
-    waiting.forEach(shown);
-    waiting = [];
+    rows();
+    new MutationObserver(rows).observe(list, {childList: true, subtree: true});
   });
-  Array.prototype.forEach.call(list.querySelectorAll('[data-place]'), shown);
-  tessavorSource.shown = shown;
+  // The rows listed, once the files are here and at each frame frozen after.
+  function rows() {
+    Array.prototype.forEach.call(list.querySelectorAll('[data-place]:not(:has(.place))'), shown);
+  }
 
   // What the highlighter tells apart, in this order; the rest is plain.
   var words = new RegExp(
@@ -162,7 +174,7 @@
     if (!files || !row || !row.dataset.place)
       return;
     var at = parse(row.dataset.place);
-    if (!files[at[0]])
+    if (!at[0])
       return;
     linked = at;
     opener = document.activeElement;
@@ -181,8 +193,8 @@
   });
   // The button names the chosen call's line.
   function named() {
-    var row = chosenRow(), at = row && row.dataset.place ? parse(row.dataset.place) : null;
-    button.textContent = at ? 'Show ' + at[0] + ' line ' + at[1] + ', which made the chosen call, in the program\'s source'
+    var row = chosenRow(), at = row && row.dataset.place ? parse(row.dataset.place) : [];
+    button.textContent = at[0] ? 'Show ' + at[0] + ' line ' + at[1] + ', which made the chosen call, in the program\'s source'
                             : 'Show the chosen call\'s line in the program\'s source';
   }
   new MutationObserver(named).observe(list, {attributes: true, attributeFilter: ['aria-activedescendant']});

@@ -14,12 +14,27 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ,
 }
 #endif
 
+// A file's code: the low 16 bits of the FNV-1a hash of its name, as the
+// build names it (render/renderer.cpp); scripts/web gives each file of the
+// program's source the same code, and refuses two files with one.
+constexpr unsigned gl11FileCode(const char* name, unsigned hash = 2166136261u)
+{
+    return *name ? gl11FileCode(name + 1, (hash ^ static_cast<unsigned char>(*name)) * 16777619u) : hash & 0xFFFFu;
+}
+
+template <unsigned place>
+struct Gl11Place {
+    static constexpr unsigned value = place;
+};
+
 // Each call of the program, SwapBuffers too, notes its file and line first
-// (gl.h's gl11CallerFile and gl11CallerLine), at a cost of two stores. Here,
+// into gl.h's gl11CallerPlace, at a cost of one store of a constant; but
+// glVertex3f, which is made only between glBegin and glEnd and is named
+// with them, so that the page is not larger by a store at each vertex. Here,
 // since the program includes this after windows.h and gl.h (render/gl.h),
 // and the subset's and the panel's own files, which include WebGL's
 // headers beside gl.h, declaring the same names, do not.
-#define GL11_FROM_HERE(call) (gl11CallerFile = __FILE__, gl11CallerLine = __LINE__, call)
+#define GL11_FROM_HERE(call) (gl11CallerPlace = Gl11Place<gl11FileCode(__FILE__) * 65536u + __LINE__>::value, call)
 #define glViewport(...) GL11_FROM_HERE(glViewport(__VA_ARGS__))
 #define glClearColor(...) GL11_FROM_HERE(glClearColor(__VA_ARGS__))
 #define glClear(...) GL11_FROM_HERE(glClear(__VA_ARGS__))
@@ -49,6 +64,5 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ,
 #define glColor3f(...) GL11_FROM_HERE(glColor3f(__VA_ARGS__))
 #define glColor4f(...) GL11_FROM_HERE(glColor4f(__VA_ARGS__))
 #define glNormal3f(...) GL11_FROM_HERE(glNormal3f(__VA_ARGS__))
-#define glVertex3f(...) GL11_FROM_HERE(glVertex3f(__VA_ARGS__))
 #define SwapBuffers(...) GL11_FROM_HERE(SwapBuffers(__VA_ARGS__))
 #define gluLookAt(...) GL11_FROM_HERE(gluLookAt(__VA_ARGS__))
