@@ -307,4 +307,27 @@ TEST(PageSource, TheViewOpensAtTheCallsLineMarked)
     EXPECT_EQ(devtools::problems(), std::vector<std::string>{});
 }
 
+// Served without its source, the page says so under each call, offers no
+// view of it, and the inspector works on.
+TEST(PageSource, WithoutItsSourceEachCallSaysSo)
+{
+    const web::PageWithout page{"source.json"};
+    ASSERT_FALSE(page.folder.empty()) << "expected a copy of the page";
+    web::Visit visit;
+    visit.folder = page.folder;
+    const web::Session session;
+    ASSERT_EQ(web::openWith(visit), "");
+    ASSERT_EQ(web::freezeAFrame(), "");
+    ASSERT_TRUE(devtools::waitFor("[...document.querySelectorAll('#tessavorCalls [role=option]')]"
+                                  ".every(o => o.querySelector('.place code')?.textContent)", 120))
+        << "expected each call to say what it can of its line";
+    EXPECT_EQ(devtools::evaluate("[...new Set([...document.querySelectorAll('#tessavorCalls .place')].map(p => p.textContent))]"),
+              Json::array({"a line of the program (the program's source could not be loaded)"}));
+    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorShowSource').hidden"), true);
+    ASSERT_TRUE(devtools::evaluate("document.getElementById('tessavorCalls').focus(), true") == true);
+    ASSERT_TRUE(devtools::key("ArrowDown", 0x28) && devtools::key("Enter", 0x0D));
+    EXPECT_TRUE(devtools::waitFor("tessavorPanel.chosen() === 1", 30)) << "expected the list to work on";
+    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorSource').open"), false);
+}
+
 }  // namespace

@@ -73,7 +73,8 @@
     var where = document.createElement('span'), code = document.createElement('code');
     place.className = 'place';
     where.className = 'where';
-    where.textContent = (at[0] || 'a file the page\'s source does not hold,') + ' line ' + at[1];
+    where.textContent = at[0] ? at[0] + ' line ' + at[1] : failed ? 'a line of the program'
+                      : 'line ' + at[1] + ' of a file the page\'s source does not hold';
     code.textContent = lines && at[1] >= 1 && at[1] <= lines.length ? lines[at[1] - 1].trim()
                      : failed ? '(the program\'s source could not be loaded)' : '';
     place.replaceChildren(where, ' ', code);
@@ -98,6 +99,7 @@
     failed = true;
   }).then(function () {
     rows();
+    named();
     new MutationObserver(rows).observe(list, {childList: true, subtree: true});
   });
   // The rows listed, once the files are here and at each frame frozen after.
@@ -191,11 +193,13 @@
   list.addEventListener('dblclick', function (e) {
     open(e.target.closest('[role=option]'));
   });
-  // The button names the chosen call's line.
+  // The button names the chosen call's line, and is off while the source
+  // has no file of it.
   function named() {
     var row = chosenRow(), at = row && row.dataset.place ? parse(row.dataset.place) : [];
     button.textContent = at[0] ? 'Show ' + at[0] + ' line ' + at[1] + ', which made the chosen call, in the program\'s source'
                             : 'Show the chosen call\'s line in the program\'s source';
+    button.disabled = !at[0];
   }
   new MutationObserver(named).observe(list, {attributes: true, attributeFilter: ['aria-activedescendant']});
   named();
