@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,11 +42,11 @@ struct Listed {
     std::string text;
 };
 
-// The frozen frame's listed calls, once every one shows its line's text.
+// The frozen frame's listed calls, once every one shows its line.
 std::vector<Listed> listed()
 {
-    if (!devtools::waitFor("[...document.querySelectorAll('#tessavorCalls [role=option]')]"
-                           ".every(o => o.querySelector('.place code')?.textContent)", 120))
+    if (!devtools::waitFor("[...document.querySelectorAll('#tessavorCalls [role=option]')].every(o => o.querySelector('.place'))",
+                           120))
         return {};
     const Json rows = devtools::evaluate(
         "[...document.querySelectorAll('#tessavorCalls [role=option]')].map(o => [o.firstChild.textContent,"
@@ -307,6 +308,55 @@ TEST(PageSource, TheViewOpensAtTheCallsLineMarked)
     EXPECT_EQ(devtools::problems(), std::vector<std::string>{});
 }
 
+// The page served with its source made wrong, as a fault in the page would
+// make it: one line added at the top of every file, or the two files that
+// make calls each given the other's code. The check finds each.
+TEST(PageSource, AFaultPlantedInThePagesSourceIsFound)
+{
+    const struct {
+        const char* fault;
+        void (*plant)(Json& files);
+    } faults[] = {
+        {"a line added at the top of each file", [](Json& files) {
+             for (Json& f : files)
+                 f[2] = "\n" + f[2].get<std::string>();
+         }},
+        {"renderer.cpp and geometry.cpp with each other's code", [](Json& files) {
+             Json* made[2] = {nullptr, nullptr};
+             for (Json& f : files) {
+                 if (f[0] == "render/renderer.cpp")
+                     made[0] = &f;
+                 if (f[0] == "render/geometry.cpp")
+                     made[1] = &f;
+             }
+             if (made[0] && made[1])
+                 std::swap((*made[0])[1], (*made[1])[1]);
+         }},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.fault);
+        const web::PageWithout page{};
+        ASSERT_FALSE(page.folder.empty()) << "expected a copy of the page";
+        const std::string path = page.folder + "/source.json";
+        Json files;
+        {
+            std::ifstream in(path);
+            files = Json::parse(in, nullptr, false);
+        }
+        ASSERT_TRUE(files.is_array() && !files.empty()) << "expected the page's source.json";
+        f.plant(files);
+        std::ofstream(path) << files.dump();
+        web::Visit visit;
+        visit.folder = page.folder;
+        const web::Session session;
+        ASSERT_EQ(web::openWith(visit), "");
+        ASSERT_EQ(web::freezeAFrame(), "");
+        const std::vector<Listed> calls = listed();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_NE(firstFault(calls), "") << "expected the planted fault found";
+    }
+}
+
 // Served without its source, the page says so under each call, offers no
 // view of it, and the inspector works on.
 TEST(PageSource, WithoutItsSourceEachCallSaysSo)
@@ -319,7 +369,7 @@ TEST(PageSource, WithoutItsSourceEachCallSaysSo)
     ASSERT_EQ(web::openWith(visit), "");
     ASSERT_EQ(web::freezeAFrame(), "");
     ASSERT_TRUE(devtools::waitFor("[...document.querySelectorAll('#tessavorCalls [role=option]')]"
-                                  ".every(o => o.querySelector('.place code')?.textContent)", 120))
+                                  ".every(o => o.querySelector('.place'))", 120))
         << "expected each call to say what it can of its line";
     EXPECT_EQ(devtools::evaluate("[...new Set([...document.querySelectorAll('#tessavorCalls .place')].map(p => p.textContent))]"),
               Json::array({"a line of the program (the program's source could not be loaded)"}));
