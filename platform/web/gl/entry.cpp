@@ -48,7 +48,7 @@ struct HeldBack {
 
 }  // namespace
 
-// The name in parentheses, as gl.h makes each a macro noting its caller.
+// The name in parentheses, as GL/glu.h makes each a macro noting its caller.
 #define GL11_ENTRY(id, ret, fn, kinds, params, args)                  \
     extern "C" ret(fn) params                                         \
     {                                                                 \

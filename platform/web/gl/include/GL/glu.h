@@ -30,10 +30,11 @@ struct Gl11Place {
 // Each call of the program, SwapBuffers too, notes its file and line first
 // into gl.h's gl11CallerPlace, at a cost of one store of a constant; but
 // glVertex3f, which is made only between glBegin and glEnd and is named
-// with them, so that the page is not larger by a store at each vertex. Here,
-// since the program includes this after windows.h and gl.h (render/gl.h),
-// and the subset's and the panel's own files, which include WebGL's
-// headers beside gl.h, declaring the same names, do not.
+// with them, so that the page is not larger by a store at each vertex. The
+// macros are here, not in gl.h: the program includes this after windows.h
+// and gl.h (render/gl.h), while the subset's and the panel's own files,
+// which include WebGL's headers beside gl.h, declaring the same names, do
+// not.
 #define GL11_FROM_HERE(call) (gl11CallerPlace = Gl11Place<gl11FileCode(__FILE__) * 65536u + __LINE__>::value, call)
 #define glViewport(...) GL11_FROM_HERE(glViewport(__VA_ARGS__))
 #define glClearColor(...) GL11_FROM_HERE(glClearColor(__VA_ARGS__))
