@@ -1,8 +1,8 @@
 // axe-core's rules for WCAG 2.0, 2.1 and 2.2 at levels A and AA, run in
 // Chromium on the page in each state a visitor can bring it to: the panel
 // closed, open, frozen, stepped through and a run opened, with a pixel's
-// history asked; on a phone; paused; in forced colours; and each way it
-// can fail to start. Not one violation.
+// history asked and the program's source open; on a phone; paused; in
+// forced colours; and each way it can fail to start. Not one violation.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -58,7 +58,8 @@ web::Visit desktop()
 }
 
 // The panel closed, opened with its glossary, a frame frozen, its calls
-// stepped through, a run of them opened, and a pixel's history asked.
+// stepped through, a run of them opened, a pixel's history asked, and the
+// program's source opened at one's line.
 TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
 {
     const web::Session session;
@@ -84,6 +85,9 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
     ASSERT_TRUE(devtools::key("ArrowRight", 0x27));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorCursorSaid').textContent !== ''", 60));
     expectNone("a pixel's history and the cursor");
+    ASSERT_TRUE(web::click("#tessavorShowSource") &&
+                devtools::waitFor("document.getElementById('tessavorSource').open", 60));
+    expectNone("the program's source open at a call's line");
 }
 
 // On a phone, upright, with the panel's frame frozen; paused for reduced
@@ -105,6 +109,10 @@ TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
         expectNone(c.state);
         ASSERT_EQ(web::freezeAFrame(), "") << c.state;
         expectNone(std::string(c.state) + ", a frame frozen");
+        ASSERT_TRUE(web::click("#tessavorShowSource") &&
+                    devtools::waitFor("document.getElementById('tessavorSource').open", 60))
+            << c.state;
+        expectNone(std::string(c.state) + ", the program's source open");
     }
 }
 

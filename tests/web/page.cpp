@@ -216,7 +216,8 @@ void addStyle(const std::string& css)
 std::vector<std::string> inspectorLines()
 {
     const devtools::Json r = devtools::evaluate(
-        "Array.from(document.querySelectorAll('#tessavorCalls li[role=option]'), e => e.textContent)");
+        "Array.from(document.querySelectorAll('#tessavorCalls li[role=option]'), e => [...e.childNodes]"
+        "  .filter(n => !(n.classList && n.classList.contains('place'))).map(n => n.textContent).join(''))");
     std::vector<std::string> lines;
     if (r.is_array())
         for (const devtools::Json& c : r)

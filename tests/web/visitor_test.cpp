@@ -231,8 +231,9 @@ TEST(PageInspector, TheAnnouncedOptionFollowsTheArrowKeys)
             " const o = document.getElementById(id), g = o.closest('[role=group]');"
             " return [document.activeElement === l, +o.dataset.line, o.getAttribute('aria-selected'),"
             " document.querySelectorAll('#tessavorCalls [aria-selected=true]').length,"
-            " document.getElementById(g.getAttribute('aria-labelledby')).textContent, o.textContent, id,"
-            " document.getElementById('tessavorAfterState').textContent, g.id]; })()");
+            " document.getElementById(g.getAttribute('aria-labelledby')).textContent, o.firstChild.textContent, id,"
+            " document.getElementById('tessavorAfterState').textContent, g.id,"
+            " o.querySelector('.place') ? ' ' + o.querySelector('.place').textContent : '']; })()");
     };
     const int count = devtools::evaluate("document.querySelectorAll('#tessavorCalls [role=option]').length");
     ASSERT_GT(count, 20);
@@ -256,7 +257,8 @@ TEST(PageInspector, TheAnnouncedOptionFollowsTheArrowKeys)
                 << "the option's group: " << a[4];
         }
         const Json option = spoken(a[6].get<std::string>());
-        EXPECT_EQ(option, Json({"option", a[5].get<std::string>()})) << "expected the option told by its call";
+        EXPECT_EQ(option, Json({"option", a[5].get<std::string>() + a[9].get<std::string>()}))
+            << "expected the option told by its call and the program's line that made it";
         EXPECT_EQ(spoken("tessavorAfterColour"), Json({"image", "Colour buffer after " + a[5].get<std::string>()}));
         EXPECT_FALSE(a[7].get<std::string>().empty()) << "expected the state after the call";
     }

@@ -41,7 +41,7 @@ EM_JS(void, showText, (const char* id, const char* text), {
 });
 
 // One line a call: the pass's number (0 when the frame has no passes), a
-// tab, the call.
+// tab, the call, a tab, the program's line that made it (Gl11Call::place).
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
 // The frame whose passes are pictured, and the call each pass's picture is
@@ -85,6 +85,8 @@ static void listCalls(const Gl11Frame& frame)
         // The part of the frame, 6 for all of a frame without the passes.
         const int pass = passes ? int(framePart(parts, calls[size_t(i)])) : 6;
         std::string text = callText(calls[size_t(i)]);
+        // The program's line that made the line's first call.
+        const std::string place = std::to_string(calls[size_t(i)].place);
         // A run of pairs with nothing between them is one line.
         if (calls[size_t(i)].name == gl11Begin) {
             int pairs = 0, last = i;
@@ -100,7 +102,7 @@ static void listCalls(const Gl11Frame& frame)
         if (heldBack(frame, i))
             text += "  — left out";
         panel.lineEnds.push_back(i);
-        lines += std::to_string(pass) + "\t" + text + "\n";
+        lines += std::to_string(pass) + "\t" + text + "\t" + place + "\n";
     }
     showCalls(lines.c_str());
 }

@@ -115,7 +115,7 @@
     rows[row].setAttribute('aria-selected', 'true');
     list.setAttribute('aria-activedescendant', rows[row].id);
     rows[row].scrollIntoView({block: 'nearest'});
-    var call = rows[row].textContent;
+    var call = rows[row].firstChild.textContent;
     afterColour.textContent = 'Colour buffer after ' + call;
     afterStencil.textContent = 'Stencil buffer after ' + call + ' (white: marked)';
     if (rows[row].dataset['call'] !== undefined)
@@ -173,7 +173,18 @@
     if (!element || element['tessavorText'] === text)
       return;
     element['tessavorText'] = text;
-    element.innerHTML = text.replace(/\[([a-z-]+)\|([^\]]*)\]/g, '<a href="#tessavorTerm-$1">$2</a>');
+    element.textContent = '';
+    // The text split at the marks: words, an entry, its words, words, ...
+    var parts = text.split(/\[([a-z-]+)\|([^\]]*)\]/);
+    for (var k = 0; k < parts.length; k += 3) {
+      element.append(parts[k]);
+      if (k + 2 < parts.length) {
+        var link = document.createElement('a');
+        link.href = '#tessavorTerm-' + parts[k + 1];
+        link.textContent = parts[k + 2];
+        element.append(link);
+      }
+    }
   }
   // The two matrices after the chosen call, a row a line.
   var matrices = document.createElement('p');
@@ -189,7 +200,8 @@
                '4 Floor blended: the floor laid over the image, see-through',
                'Shown: the frame goes to the screen', 'The frame'];
   window.tessavorPanel = {
-    // One line a call: its pass's number, a tab, the call.
+    // One line a call: its pass's number, a tab, the call, a tab, the
+    // program's line that made it, which the view of the source shows.
     list: function (text) {
       list.textContent = '';
       rows = [];
@@ -219,8 +231,10 @@
         row.setAttribute('aria-selected', 'false');
         row.id = 'tessavorCall' + rows.length;
         row.dataset.line = rows.length;
-        row.textContent = line.slice(tab + 1);
-        if (row.textContent.indexOf('glBegin(') === 0)
+        var fields = line.slice(tab + 1).split('\t');
+        row.textContent = fields[0];
+        row.dataset['place'] = fields[1];
+        if (fields[0].indexOf('glBegin(') === 0)
           row.className = 'run';
         group.appendChild(row);
         rows.push(row);
@@ -239,8 +253,8 @@
 
   // A second click on a run opens or closes it.
   list.addEventListener('click', function (e) {
-    var row = rows.indexOf(e.target);
-    if (row >= 0 && !(row === chosen && openRun(row, !e.target.classList.contains('open'))))
+    var option = e.target.closest('[role=option]'), row = rows.indexOf(option);
+    if (row >= 0 && !(row === chosen && openRun(row, !option.classList.contains('open'))))
       choose(row);
   });
   // Keys here are the list's, never the program's.
