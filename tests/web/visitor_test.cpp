@@ -355,18 +355,14 @@ TEST(PageOnAPhone, TheGripStopsShortOfTheEdgeAndTheStripBesideScrolls)
 }
 
 // At load, the first screen holds the canvas, its grip, the buttons and
-// the panel's summary (on a phone on its side, the canvas and the grip).
+// the panel's summary, on a desktop and on a phone on its side.
 TEST(PageFirstScreen, HoldsTheCanvasAndItsControls)
 {
+    const char* seen = "#tessavor, #grip, #play, #step, #bar button, #tessavorHow summary";
     const struct {
         int width, height;
         bool mobile;
-        const char* seen;
-    } screens[] = {
-        {1280, 800, false, "#tessavor, #grip, #play, #step, #bar button, #tessavorHow summary"},
-        {1366, 768, false, "#tessavor, #grip, #play, #step, #bar button, #tessavorHow summary"},
-        {844, 390, true, "#tessavor, #grip"},
-    };
+    } screens[] = {{1280, 800, false}, {1366, 768, false}, {844, 390, true}, {740, 360, true}};
     for (const auto& screen : screens) {
         SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
         const web::Session session;
@@ -375,7 +371,7 @@ TEST(PageFirstScreen, HoldsTheCanvasAndItsControls)
         visit.ratio = screen.mobile ? 3 : 1;
         ASSERT_EQ(openWith(visit), "");
         const Json out = devtools::evaluate(
-            std::string("Array.from(document.querySelectorAll('") + screen.seen +
+            std::string("Array.from(document.querySelectorAll('") + seen +
             "')).filter(e => { const r = e.getBoundingClientRect();"
             " return r.width === 0 || r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth; })"
             ".map(e => e.id || e.getAttribute('aria-label') || e.tagName)");
