@@ -325,10 +325,13 @@ TEST(PageAtHugePixelRatios, ThePictureIsTheWholeSceneOnTheDrawingBufferTheBrowse
 // away and back; while it is away, the keys scroll the page.
 TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
 {
-    // A short viewport, so that the page has somewhere to scroll: the canvas
-    // as tall as 500 less the margins and its row of buttons (48), 580 x 435.
-    ASSERT_TRUE(devtools::setViewport(1000, 500));
-    ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === 580", 120));
+    // A viewport too narrow for the words beside the canvas and short, so
+    // that the page has somewhere to scroll, with room for the canvas and
+    // its grip; the canvas is drawn at the size it then has.
+    ASSERT_TRUE(devtools::setViewport(600, 500));
+    ASSERT_TRUE(devtools::waitFor("(() => { const c = document.querySelector('canvas'), r = c.getBoundingClientRect();"
+                                  " return r.width < 600 && c.width === r.width && c.height === r.height; })()",
+                                  120));
     client = web::canvas();
     ASSERT_TRUE(canvasFocused()) << "expected the canvas focused as the page opens";
     const auto scrolled = [] { return devtools::evaluate("scrollY").get<double>(); };
