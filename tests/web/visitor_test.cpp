@@ -2,7 +2,8 @@
 // markup cannot see: the pause that reduced motion starts with, a step of one
 // tick and play with no burst, judged by the frames drawn and the pictures
 // against the tests' own scene; each Turn and Move button against the drag it
-// stands for; the inspector's chosen call as a screen reader is told it; the
+// stands for; the inspector's chosen call, the switches, the lines that
+// speak and the focus as a screen reader is told them; the
 // panel and the grip at a phone's sizes; the first screen; and the marks
 // that are not text, in the page's colours and in forced colours.
 #include <gtest/gtest.h>
