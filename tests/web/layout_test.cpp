@@ -7,6 +7,7 @@
 // stops at the window's minimum size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "visits.h"
@@ -42,13 +43,38 @@ double scrolledTo(const std::string& selector)
         .get<double>();
 }
 
-double scrollY() { return devtools::evaluate("scrollY").get<double>(); }
+// The top of its box in the viewport.
+double top(const std::string& selector) { return box(selector)[1].get<double>(); }
+
+// Where the page's element `selector` is and how tall the pass pictures
+// with their captions are, which change with the frame and the switches.
+struct Place {
+    double top, passes;
+};
+Place place(const std::string& selector)
+{
+    const Json p = box("#tessavorHow .passes");
+    return {top(selector), p[3].get<double>() - p[1].get<double>()};
+}
+
+// What the visitor works stays where it was: the page did not scroll by
+// itself. It may have moved by as much as the captions above it grew, where
+// the browser's scroll anchoring cannot take that up (at the page's top), within
+// the two pixels the anchoring is seen to leave.
+void expectStays(const std::string& selector, const Place& before, const std::string& when)
+{
+    const Place after = place(selector);
+    const double moved = after.top - before.top, grew = after.passes - before.passes;
+    EXPECT_TRUE(std::abs(moved) <= 2 || std::abs(moved - grew) <= 2)
+        << when << ": expected " << selector << " where it was, at " << before.top << ", or moved by the " << grew
+        << " px the pictures' captions grew; it is at " << after.top;
+}
 
 // At each desktop size, the panel opened, its switches scrolled through and
 // one turned on, a frame frozen, its list reached by Tab and stepped through
 // with the arrow keys, its pictures read, the program stepped while paused,
 // and the pictures let go live again: the canvas on the screen after each,
-// and not one of them scrolling the page.
+// and not one of them moving the page under the visitor.
 TEST(PageLayout, TheCanvasStaysOnTheScreenThroughEveryPanelAction)
 {
     const struct {
@@ -68,25 +94,35 @@ TEST(PageLayout, TheCanvasStaysOnTheScreenThroughEveryPanelAction)
         ASSERT_TRUE(web::waitFrames(2));
         expectOnScreen("#tessavor", "the panel opened");
 
-        // Through the switches to the last.
+        // Through the switches, each turned on and off again, and the last
+        // left on.
         const Json ids = devtools::evaluate("Array.from(document.querySelectorAll('#tessavorSteps input'), e => e.id)");
         ASSERT_GT(ids.size(), 5u) << "expected the switches";
-        for (const Json& id : ids) {
-            scrolledTo("#" + id.get<std::string>());
-            expectOnScreen("#tessavor", "scrolled to " + id.get<std::string>());
+        for (size_t k = 0; k < ids.size(); k++) {
+            const std::string id = "#" + ids[k].get<std::string>();
+            scrolledTo(id);
+            expectOnScreen("#tessavor", "scrolled to " + id);
+            for (const bool on : {true, false}) {
+                if (!on && k + 1 == ids.size())
+                    break;
+                const std::string when = id + (on ? " turned on" : " turned off");
+                const Place at = place(id);
+                ASSERT_TRUE(web::click(id) &&
+                            devtools::waitFor("document.querySelector('" + id + "').checked === " + (on ? "true" : "false"), 120))
+                    << when;
+                ASSERT_TRUE(web::waitFrames(2));
+                expectStays(id, at, when);
+                expectOnScreen("#tessavor", when);
+                if (on)
+                    expectOnScreen("#tessavorWithoutLine", when);
+            }
         }
-        const std::string last = "#" + ids.back().get<std::string>();
-        double y = scrolledTo(last);
-        ASSERT_TRUE(web::click(last) && devtools::waitFor("document.querySelector('" + last + "').checked", 120));
-        ASSERT_TRUE(web::waitFrames(2));
-        EXPECT_EQ(scrollY(), y) << "expected the page where it was as the switch is turned on";
-        expectOnScreen("#tessavor", "a switch turned on");
-        expectOnScreen("#tessavorWithoutLine", "a switch turned on");
 
-        y = scrolledTo("#tessavorFreeze");
+        scrolledTo("#tessavorFreeze");
+        const Place freeze = place("#tessavorFreeze");
         ASSERT_EQ(web::freezeAFrame(), "");
         ASSERT_TRUE(web::waitFrames(2));
-        EXPECT_EQ(scrollY(), y) << "expected the page where it was as the frame is frozen";
+        expectStays("#tessavorFreeze", freeze, "a frame frozen");
         expectOnScreen("#tessavor", "a frame frozen");
 
         // From the button, now "Back to live", Tab reaches the list, which
@@ -95,8 +131,7 @@ TEST(PageLayout, TheCanvasStaysOnTheScreenThroughEveryPanelAction)
         ASSERT_TRUE(devtools::key("Tab", 9));
         ASSERT_TRUE(devtools::waitFor("document.activeElement === document.getElementById('tessavorCalls')", 120))
             << "expected the list reached by Tab";
-        y = scrollY();
-        const double listAt = box("#tessavorCalls")[1];
+        const Place list = place("#tessavorCalls");
         for (int k = 1; k <= 40; k++) {
             const std::string when = "the list stepped " + std::to_string(k) + " times";
             ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
@@ -104,8 +139,7 @@ TEST(PageLayout, TheCanvasStaysOnTheScreenThroughEveryPanelAction)
                                               std::to_string(k),
                                           120))
                 << when;
-            EXPECT_EQ(scrollY(), y) << when << ": expected the page where it was";
-            EXPECT_EQ(box("#tessavorCalls")[1], listAt) << when << ": expected the list where it was";
+            expectStays("#tessavorCalls", list, when);
             expectOnScreen("#tessavor", when);
             for (const char* part : {"#tessavorCalls", "#tessavorAfterColour", "#tessavorAfterStencil",
                                      "#tessavorAfterColourCaption", "#tessavorAfterStencilCaption", "#tessavorAfterState"})
@@ -124,10 +158,10 @@ TEST(PageLayout, TheCanvasStaysOnTheScreenThroughEveryPanelAction)
 
         // Paused, a Step: the program's frame, and the page stays.
         ASSERT_TRUE(web::click("#play") && devtools::waitFor("!document.getElementById('step').disabled", 120));
-        y = scrollY();
+        const Place stepped = place("#tessavorCalls");
         const int before = devtools::framesDrawn();
         ASSERT_TRUE(web::click("#step") && devtools::waitForFrames(before + 1, 120));
-        EXPECT_EQ(scrollY(), y) << "expected the page where it was after a Step";
+        expectStays("#tessavorCalls", stepped, "a Step");
         expectOnScreen("#tessavor", "a Step");
 
         // Live again, the inspector goes and the page may end higher up;
