@@ -1,7 +1,8 @@
 // axe-core's rules for WCAG 2.0, 2.1 and 2.2 at levels A and AA, run in
 // Chromium on the page in each state a visitor can bring it to: the panel
-// closed, open, frozen, stepped through and a run opened, with a pixel's
-// history asked and the program's source open; on a phone; paused; in
+// closed, open, a step left out and put back, frozen, stepped through and
+// a run opened, with a pixel's history asked and the program's source
+// open; on a phone, upright and on its side; at 400 % zoom; paused; in
 // forced colours; and each way it can fail to start. Not one violation.
 #include <gtest/gtest.h>
 
@@ -57,16 +58,21 @@ web::Visit desktop()
     return v;
 }
 
-// The panel closed, opened with its glossary, a frame frozen, its calls
-// stepped through, a run of them opened, a pixel's history asked, and the
-// program's source opened at one's line.
-TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
+// The panel closed, opened with its glossary, a step left out and put
+// back, a frame frozen, its calls stepped through, a run of them opened, a
+// pixel's history asked, and the program's source opened at one's line.
+TEST(PageAxe, FindsNothingWithThePanelClosedOpenSwitchedFrozenAndStepped)
 {
     const web::Session session;
     ASSERT_EQ(web::openWith(desktop()), "");
     expectNone("panel closed");
     ASSERT_TRUE(web::click("#tessavorHow summary") && web::waitFrames(2));
     expectNone("panel open");
+    ASSERT_TRUE(web::click("#tessavorSteps input") &&
+                devtools::waitFor("document.getElementById('tessavorWithoutLine').textContent !== ''", 120));
+    expectNone("a step left out");
+    ASSERT_TRUE(web::click("#tessavorAllBack") && devtools::waitFor("document.getElementById('tessavorAllBack').disabled", 120));
+    expectNone("every step put back");
     ASSERT_EQ(web::freezeAFrame(), "");
     expectNone("frame frozen");
     ASSERT_TRUE(web::click("#tessavorCalls [role=option]"));
@@ -90,9 +96,19 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
     expectNone("the program's source open at a call's line");
 }
 
-// On a phone, upright, with the panel's frame frozen; paused for reduced
-// motion; and in forced colours with a call chosen.
-TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
+web::Visit zoomed()
+{
+    web::Visit v;
+    v.width = 320;
+    v.height = 256;
+    v.ratio = 4;
+    return v;
+}
+
+// On a phone, upright and on its side, and at 400 % zoom, with the panel's
+// frame frozen; paused for reduced motion; and in forced colours with a
+// call chosen.
+TEST(PageAxe, FindsNothingOnAPhoneZoomedPausedOrInForcedColours)
 {
     const struct {
         const char* state;
@@ -100,6 +116,8 @@ TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
         Json features;
     } cases[] = {
         {"on a phone", web::phone(), Json::array()},
+        {"on a phone on its side", web::phone(844, 390), Json::array()},
+        {"at 400 % zoom", zoomed(), Json::array()},
         {"paused for reduced motion", desktop(), web::reducedMotion()},
         {"in forced colours", desktop(), web::forcedColours()},
     };

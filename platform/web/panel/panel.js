@@ -103,6 +103,24 @@
       live();
   });
 
+  // The chosen call is scrolled into the list's view, with its pass's name
+  // when it is the pass's first, and the page itself never moves for it.
+  function within(row) {
+    var heading = row.previousElementSibling, l = list.getBoundingClientRect(), top = l.top + list.clientTop;
+    var from = (heading && heading.className === 'pass' ? heading : row).getBoundingClientRect().top;
+    var to = row.getBoundingClientRect().bottom;
+    if (from < top)
+      list.scrollTop += from - top;
+    else if (to > top + list.clientHeight)
+      list.scrollTop += Math.min(to - top - list.clientHeight, from - top);
+  }
+  // Reached by the keyboard, the list brings its pictures and the state
+  // after its call on the screen with it, the arrow keys being the list's.
+  list.addEventListener('focus', function () {
+    if (list.matches(':focus-visible'))
+      inspector.scrollIntoView({block: 'nearest'});
+  });
+
   // The pictures after the chosen call are named by it.
   var afterColour = document.getElementById('tessavorAfterColourCaption');
   var afterStencil = document.getElementById('tessavorAfterStencilCaption');
@@ -114,7 +132,7 @@
     chosen = row;
     rows[row].setAttribute('aria-selected', 'true');
     list.setAttribute('aria-activedescendant', rows[row].id);
-    rows[row].scrollIntoView({block: 'nearest'});
+    within(rows[row]);
     var call = rows[row].firstChild.textContent;
     afterColour.textContent = 'Colour buffer after ' + call;
     afterStencil.textContent = 'Stencil buffer after ' + call + ' (white: marked)';
@@ -286,16 +304,15 @@
   if (!how || !box)
     return;
   var back = document.getElementById('tessavorAllBack'), canvas = document.getElementById('tessavor');
+  // The line is in the tree from the start, empty until it speaks.
   var line = document.createElement('p');
   line.id = 'tessavorWithoutLine';
   line.setAttribute('role', 'status');
-  line.hidden = true;
   canvas.parentNode.appendChild(line);
   var ready = false, steps = [];
 
   function shown() {
     var out = steps.filter(function (s) { return s.input.checked; });
-    line.hidden = !out.length;
     back.disabled = !out.length;
     line.textContent = out.length ? 'Left out: ' + out.map(function (s) { return s.name; }).join('; ') +
                                     '. This is not the program\'s picture.' : '';
@@ -304,6 +321,7 @@
     UTF8ToString(Module._panelSteps()).split('\n').forEach(function (text) {
       if (!text)
         return;
+      // Named by its step; its sentence, outside the label, describes it.
       var field = text.split('\t'), k = steps.length;
       var label = document.createElement('label'), input = document.createElement('input');
       var why = document.createElement('span');
@@ -315,8 +333,7 @@
       why.className = 'why';
       why.textContent = field[2];
       label.append(input, ' Without ' + field[1]);
-      label.appendChild(why);
-      box.appendChild(label);
+      box.append(label, why);
       input.addEventListener('change', function () {
         Module._panelWithout(k, input.checked ? 1 : 0);
         Module._pageRepaint();
@@ -326,6 +343,10 @@
     });
   }
   function allBack() {
+    // The button is disabled once every step is back: the focus goes to the
+    // first switch rather than to the page.
+    if (document.activeElement === back && steps.length)
+      steps[0].input.focus({preventScroll: true});
     steps.forEach(function (s) { s.input.checked = false; });
     if (ready) {
       Module._panelWithout(-1, 0);
