@@ -4,7 +4,8 @@
 // reads and sets on Module by the names the runtime gives them, its hook
 // and the functions the program exports to it; and the keys its call list
 // looks up by the browser's names for them; and the bits the page read of
-// the canvas's context as it made it. A name missing here is renamed
+// the canvas's context as it made it; and what the page's link (link/link.js)
+// calls and looks at. A name missing here is renamed
 // where the script uses it, and the panel's tests fail.
 var tessavorPanel = {list: function(text) {}, chosen: function() {}};
 var moduleNames = {
@@ -18,7 +19,10 @@ var moduleNames = {
     _panelLive: function() {},
     _panelChoose: function(row) {},
     _panelWithout: function(step, on) {},
-    _panelSteps: function() {}
+    _panelSteps: function() {},
+    _linkView: function(field) {},
+    _pageStep: function() {},
+    tessavorWake: function() {}
 };
 var keyNames = {ArrowDown: 0, ArrowUp: 0, Home: 0, End: 0};
 var contextNames = {tessavorBits: [24, 8]};
