@@ -124,8 +124,8 @@
       if (!p)
         return 'not two angles in degrees, as turn=30,-20';
       if (Math.abs(p[0]) >= 360 || Math.abs(p[1]) >= 360)
-        want.lines.push('turn: taken modulo 360\u00b0, as the picture repeats: ' + angles(p) + '.');
-      want.turn = [wrap(p[0]), wrap(p[1])];
+        want['lines'].push('turn: taken modulo 360\u00b0, as the picture repeats: ' + angles(p) + '.');
+      want['turn'] = [wrap(p[0]), wrap(p[1])];
     },
     'move': within('move'),
     'cube': within('cube'),
@@ -133,19 +133,19 @@
     'panel': flag('panel'),
     'without': function (v, want) {
       var ids = checks().map(stepId);
-      want.without = [];
+      want['without'] = [];
       (v === null ? '' : v).split(',').forEach(function (id) {
         if (ids.indexOf(id) < 0)
-          want.lines.push('without: \u201c' + id + '\u201d is no step of the mirror, ignored.');
-        else if (want.without.indexOf(id) < 0)
-          want.without.push(id);
+          want['lines'].push('without: \u201c' + id + '\u201d is no step of the mirror, ignored.');
+        else if (want['without'].indexOf(id) < 0)
+          want['without'].push(id);
       });
     },
     'frozen': function (v, want) {
       var n = v === null ? 1 : /^call-\d{1,4}$/.test(v) ? +v.slice(5) : 0;
       if (n < 1)
         return 'not a call of the frame, as frozen=call-31';
-      want.frozen = n;
+      want['frozen'] = n;
     },
     // The pixel history's field: kept and given back by the next copy,
     // until the page has a pixel history to show it in.
@@ -153,8 +153,8 @@
       var p = pair(v, true);
       if (!p || p[0] < 0 || p[1] < 0 || p[0] > 9999 || p[1] > 9999)
         return 'not a pixel of the canvas, as pixel=120,80';
-      want.pixel = p;
-      want.lines.push('pixel: kept in the link; this page shows no pixel\u2019s history yet.');
+      want['pixel'] = p;
+      want['lines'].push('pixel: kept in the link; this page shows no pixel\u2019s history yet.');
     },
     'lang': function (v) {
       if (v !== 'en')
@@ -164,12 +164,12 @@
 
   // What a fragment asks, field by field, and a line for each field ignored.
   function parse(hash) {
-    var want = {lines: []}, seen = {}, count = 0;
+    var want = {'lines': []}, seen = {}, count = 0;
     hash.replace(/^#/, '').split('&').forEach(function (part) {
       if (!part || ++count > fieldsRead)
         return;
       var raw = part.split('=')[0], name = raw.length > 24 ? raw.slice(0, 24) + '\u2026' : raw;
-      var ignore = function (why) { want.lines.push('Ignored in the link: \u201c' + name + '\u201d, ' + why + '.'); };
+      var ignore = function (why) { want['lines'].push('Ignored in the link: \u201c' + name + '\u201d, ' + why + '.'); };
       if (part.length > longest)
         return ignore('longer than ' + longest + ' characters');
       var key, value;
@@ -190,7 +190,7 @@
         ignore(why);
     });
     if (count > fieldsRead)
-      want.lines.push('Ignored in the link: ' + (count - fieldsRead) + ' fields past the first ' + fieldsRead + '.');
+      want['lines'].push('Ignored in the link: ' + (count - fieldsRead) + ' fields past the first ' + fieldsRead + '.');
     return want;
   }
 
@@ -207,13 +207,19 @@
   }
   // A drag of (dx, dy) client pixels with the left (0) or right (2) button,
   // in pieces that each stay over the client area, as the program sees
-  // only what falls there; false when it would take more than the bound.
+  // only what falls there, a pixel in from its edges (a position is
+  // rounded to the client's pixels, the same way at both ends of a piece);
+  // false when it would take more than the bound.
   function drag(button, dx, dy, w, h) {
-    var n = Math.max(Math.ceil(Math.abs(dx) / (w - 1)), Math.ceil(Math.abs(dy) / (h - 1)));
+    if (!dx && !dy)
+      return true;
+    if (w < 4 || h < 4)
+      return false;
+    var n = Math.max(Math.ceil(Math.abs(dx) / (w - 3)), Math.ceil(Math.abs(dy) / (h - 3)));
     if (!(n <= drags))
       return false;
     for (var i = 1, x = 0, y = 0; i <= n; i++) {
-      var mx = Math.round(dx * i / n) - x, my = Math.round(dy * i / n) - y, x0 = mx >= 0 ? 0 : w - 1, y0 = my >= 0 ? 0 : h - 1;
+      var mx = Math.round(dx * i / n) - x, my = Math.round(dy * i / n) - y, x0 = mx >= 0 ? 1 : w - 2, y0 = my >= 0 ? 1 : h - 2;
       x += mx;
       y += my;
       mouse('mousedown', x0, y0, button, button ? 2 : 1);
@@ -229,13 +235,13 @@
   // a degree. Made at once, while the program sleeps; it takes them in turn.
   function reach(want, lines) {
     var s = standing(), w = s[6], h = s[7], rounded = [];
-    if (want.turn) {
+    if (want['turn']) {
       // With a Step or without: the one that comes nearer.
       var best = null;
       [0, 1].forEach(function (steps) {
-        var dx = Math.round(turnBy(want.turn[0] - s[0] - steps / 2) * 5), dy = Math.round(turnBy(want.turn[1] - s[1]) * 5);
+        var dx = Math.round(turnBy(want['turn'][0] - s[0] - steps / 2) * 5), dy = Math.round(turnBy(want['turn'][1] - s[1]) * 5);
         var got = [s[0] + steps / 2 + dx / 5, s[1] + dy / 5];
-        var off = Math.abs(turnBy(got[0] - want.turn[0])) + Math.abs(turnBy(got[1] - want.turn[1]));
+        var off = Math.abs(turnBy(got[0] - want['turn'][0])) + Math.abs(turnBy(got[1] - want['turn'][1]));
         if (!best || off < best.off - 1e-9)
           best = {off: off, dx: dx, dy: dy, steps: steps, got: got};
       });
@@ -245,27 +251,27 @@
         if (best.steps)
           Module._pageStep();
         if (best.off > 1e-3)
-          rounded.push('turn ' + angles(best.got) + ' for ' + angles(want.turn));
+          rounded.push('turn ' + angles(best.got) + ' for ' + angles(want['turn']));
       }
     }
-    if (want.move) {
-      var mx = Math.round((want.move[0] - s[2]) * 50), my = Math.round((want.move[1] - s[3]) * 50);
+    if (want['move']) {
+      var mx = Math.round((want['move'][0] - s[2]) * 50), my = Math.round((want['move'][1] - s[3]) * 50);
       var moved = [s[2] + mx / 50, s[3] + my / 50];
       if (!drag(2, mx, -my, w, h))
         lines.push('move: the canvas is too small to reach it in ' + drags + ' drags; left as it is.');
-      else if (Math.abs(moved[0] - want.move[0]) + Math.abs(moved[1] - want.move[1]) > 1e-3)
-        rounded.push('move ' + both(moved) + ' for ' + both(want.move));
+      else if (Math.abs(moved[0] - want['move'][0]) + Math.abs(moved[1] - want['move'][1]) > 1e-3)
+        rounded.push('move ' + both(moved) + ' for ' + both(want['move']));
     }
-    if (want.cube) {
-      var kx = Math.round((want.cube[0] - s[4]) / 0.1), ky = Math.round((want.cube[1] - s[5]) / 0.1);
+    if (want['cube']) {
+      var kx = Math.round((want['cube'][0] - s[4]) / 0.1), ky = Math.round((want['cube'][1] - s[5]) / 0.1);
       var placed = [s[4] + kx * 0.1, s[5] + ky * 0.1];
       if (Math.abs(kx) + Math.abs(ky) > presses)
         lines.push('cube: more than ' + presses + ' presses of the arrow keys away; left where it is.');
       else {
         for (var i = 0; i < Math.abs(kx) + Math.abs(ky); i++)
           key(i < Math.abs(kx) ? (kx > 0 ? 'ArrowRight' : 'ArrowLeft') : (ky > 0 ? 'ArrowUp' : 'ArrowDown'));
-        if (Math.abs(placed[0] - want.cube[0]) + Math.abs(placed[1] - want.cube[1]) > 1e-3)
-          rounded.push('cube ' + both(placed) + ' for ' + both(want.cube));
+        if (Math.abs(placed[0] - want['cube'][0]) + Math.abs(placed[1] - want['cube'][1]) > 1e-3)
+          rounded.push('cube ' + both(placed) + ' for ' + both(want['cube']));
       }
     }
     if (rounded.length)
@@ -275,16 +281,16 @@
   // Opens the view a fragment asks for, from the view the page is in.
   function open(hash) {
     applied = hash;
-    var want = parse(hash), lines = want.lines, turn = ++opened;
+    var want = parse(hash), lines = want['lines'], turn = ++opened;
     frozenView = null;
-    pixel = want.pixel || null;
+    pixel = want['pixel'] || null;
     if (!held())
       play.click();
     if (!inspector.hidden)
       freeze.click();
     // The switches are the panel's, and closing it puts every step back.
-    var out = want.without || [];
-    how.open = !!(want.panel || want.frozen || out.length);
+    var out = want['without'] || [];
+    how.open = !!(want['panel'] || want['frozen'] || out.length);
     checks().forEach(function (c) {
       if (out.indexOf(stepId(c)) >= 0 !== c.checked)
         c.click();
@@ -299,11 +305,11 @@
     setTimeout(function () {
       if (turn !== opened)
         return;
-      if (want.frozen) {
-        choosing = want.frozen;
+      if (want['frozen']) {
+        choosing = want['frozen'];
         freeze.click();
       }
-      if (!want.paused && held()) {
+      if (!want['paused'] && held()) {
         if (window.matchMedia('(prefers-reduced-motion: reduce)').matches)
           lines.push('Left paused, as this browser asks for reduced motion: Play lets it spin.');
         else
@@ -360,6 +366,10 @@
     if (started)
       started();
     listened();
+    // Held before the program starts, so that a link's view is not spun
+    // away from before it is reached.
+    if (location.hash && !held())
+      play.click();
     var looks = 0;
     (function look() {
       if (Module._linkView(6) > 0 && Module.tessavorWake) {
