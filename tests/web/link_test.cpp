@@ -1,19 +1,23 @@
 // The page's link to a view in Chromium. A table of links, good and bad,
 // each opened in a fresh page: the frame it gives, judged by the tests' own
 // model of the scene, and the lines the page says of what it ignored,
-// rounded or took modulo 360. And the round trip: a view set by hand with
-// real input, its link copied and opened in a fresh page, the same frame
-// and the same frozen call; back and forward between two links.
+// rounded or took modulo 360. The links of docs/links.md, each giving its
+// step's fault where the model says. And the round trip: a view set by hand
+// with real input, its link copied and opened in a fresh page, the same
+// frame and the same frozen call; back and forward between two links.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "page.h"
 #include "visits.h"
+#include "without_faults.h"
 
 namespace {
 
@@ -166,6 +170,75 @@ TEST(PageLink, EachLinkGivesItsFrameAndALineForEachFieldIgnored)
             EXPECT_TRUE(devtools::waitFor(l.holds, 120)) << l.what << ": expected " << l.holds;
         }
     }
+}
+
+// The stencil left uncleared, after one frame at a turn of `from` and a
+// drag to the scene's, below the floor: the image shows where that frame
+// marked the floor, and nowhere else is the frame not the model's.
+without::Count markOfOneFrame(const picture::Shot& shot, const Scene& scene, double from)
+{
+    Scene first = scene;
+    first.view.angleY = from;
+    const picture::Model model(scene), marking(first);
+    without::Count c;
+    for (int row = 2; row < shot.height; row += 4)
+        for (int column = 2; column < shot.width; column += 4) {
+            if (!model.settled(column, row) || !marking.settled(column, row))
+                continue;
+            const picture::Sample s = model.at(column, row);
+            const bool shows = picture::shows(shot.at(column, row), s.colour);
+            if (s.mirrorBelowFloor && marking.at(column, row).cellI >= 0) {
+                c.checked++;
+                c.showing += shows ? 0 : 1;
+            } else {
+                c.elsewhere++;
+                c.right += shows ? 1 : 0;
+            }
+        }
+    return c;
+}
+
+// The docs' link for each picture of a step left out: taken whole, the
+// switch on, and the fault where the model puts it in that picture's state.
+TEST(PageLink, TheDocsLinkForEachStepLeftOutShowsItsFault)
+{
+    std::ifstream in(std::string(TESSAVOR_SOURCE_DIR) + "/docs/links.md");
+    const std::regex row("^\\| [^|]+ \\| `(#[^`]*without=([a-z-]+))` \\|$");
+    std::vector<std::string> ids;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row))
+            continue;
+        const std::string fragment = m[1], id = m[2];
+        ids.push_back(id);
+        SCOPED_TRACE(fragment);
+        const without::Fault* f = without::fault(id);
+        ASSERT_NE(f, nullptr) << "no fault is known for " << id;
+        const web::Session session;
+        web::Visit visit;
+        visit.fragment = fragment;
+        ASSERT_EQ(web::openWith(visit), "");
+        ASSERT_TRUE(opened(1));
+        web::addStyle("'#tessavorWithoutLine { visibility: hidden; }'");
+        EXPECT_EQ(said(), "") << "expected the docs' link taken whole";
+        EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorWithout-" + id + "').checked"), true);
+        const picture::Scene scene = without::stateScene(f->state);
+        picture::Shot shot;
+        without::Count on;
+        for (int look = 0; look < 10; look++) {
+            shot = canvasShot();
+            on = f->state == "spun" ? markOfOneFrame(shot, scene, 30) : without::count(shot, *f, scene, scene.view.angleY);
+            if (on.showing >= f->share * on.checked && on.right >= 0.99 * on.elsewhere)
+                break;
+            devtools::evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))");
+        }
+        EXPECT_GT(on.checked, 20) << "the model puts too little of " << f->region << " in the frame to judge";
+        EXPECT_GE(on.showing, f->share * on.checked) << "in " << f->region;
+        EXPECT_GE(on.right, 0.99 * on.elsewhere) << "outside " << f->region << on.wrong;
+        if (on.showing < f->share * on.checked || on.right < 0.99 * on.elsewhere)
+            web::keep(shot, "link-without-" + id);
+    }
+    EXPECT_EQ(ids, without::tableIds(TESSAVOR_SOURCE_DIR)) << "expected a link in docs/links.md for each step, in the table's order";
 }
 
 // A link that does not say paused plays on from its view.

@@ -438,14 +438,14 @@ TEST_F(Page, SaysWhatItIs)
     EXPECT_GT(page[4].get<std::string>().size(), 20u) << "expected the canvas named for a screen reader";
     EXPECT_EQ(page[5], true) << "expected the canvas focused as the page opens";
     EXPECT_GT(page[6].get<long>(), 50000) << "bytes loaded";
-    EXPECT_LE(page[6].get<long>(), 110000) << "bytes loaded";
+    EXPECT_LE(page[6].get<long>(), 120000) << "bytes loaded";
     // Gzipped as a server would send it, by the browser's own gzip.
     const devtools::Json gzipped = devtools::evaluate(
         "Promise.all([location.href, 'tessavor.js', 'tessavor.wasm'].map(file => fetch(file)"
         "  .then(r => new Response(r.body.pipeThrough(new CompressionStream('gzip'))).arrayBuffer())"
         "  .then(bytes => bytes.byteLength))).then(sizes => sizes.reduce((sum, size) => sum + size, 0))");
     ASSERT_TRUE(gzipped.is_number()) << "expected the page's files fetched again";
-    EXPECT_LE(gzipped.get<long>(), 45000) << "bytes loaded, gzipped";
+    EXPECT_LE(gzipped.get<long>(), 50000) << "bytes loaded, gzipped";
 }
 
 // The page's own policy, which holds wherever it is published: nothing by

@@ -295,29 +295,35 @@
       if (out.indexOf(stepId(c)) >= 0 !== c.checked)
         c.click();
     });
-    reach(want, lines);
-    // A key draws nothing, and a step left out shows only in a frame drawn
-    // after it: the window is asked to paint, once the inputs are taken.
-    Module._pageRepaint();
-    // Once the program has taken the inputs, which it does as soon as this
-    // returns and before any task of the page's: the frame to freeze is then
-    // the view's.
-    setTimeout(function () {
-      if (turn !== opened)
-        return;
-      if (want['frozen']) {
-        choosing = want['frozen'];
-        freeze.click();
-      }
-      if (!want['paused'] && held()) {
-        if (window.matchMedia('(prefers-reduced-motion: reduce)').matches)
-          lines.push('Left paused, as this browser asks for reduced motion: Play lets it spin.');
-        else
-          play.click();
-      }
-      say(lines);
-      block.dataset['opened'] = turn;
-    }, 0);
+    // The program takes what the page gives it as soon as the page's task
+    // returns, before the page's next: the frame of the view with the steps
+    // left out comes first (a switch asks for it), so that marks a step left
+    // out leaves are of the view the page comes from; then the inputs, and
+    // the frame they lead to (a key draws nothing), which is the one frozen.
+    var later = function (then) {
+      setTimeout(function () {
+        if (turn === opened)
+          then();
+      }, 0);
+    };
+    later(function () {
+      reach(want, lines);
+      Module._pageRepaint();
+      later(function () {
+        if (want['frozen']) {
+          choosing = want['frozen'];
+          freeze.click();
+        }
+        if (!want['paused'] && held()) {
+          if (window.matchMedia('(prefers-reduced-motion: reduce)').matches)
+            lines.push('Left paused, as this browser asks for reduced motion: Play lets it spin.');
+          else
+            play.click();
+        }
+        say(lines);
+        block.dataset['opened'] = turn;
+      });
+    });
   }
 
   // A frozen frame's view is the record as that frame was drawn, read as
@@ -351,34 +357,49 @@
     });
   }
 
+  // The program takes input once its window has its size and its loop
+  // waits: a link is opened then, the page looking again until it does, a
+  // bounded number of times.
+  var looking = false;
+  function openWhenReady() {
+    if (looking)
+      return;
+    looking = true;
+    var looks = 0;
+    (function look() {
+      if (Module._linkView(6) > 0 && Module.tessavorWake) {
+        looking = false;
+        if (location.hash !== applied)
+          open(location.hash);
+      } else if (++looks < 2400)
+        setTimeout(look, 50);
+      else
+        looking = false;
+    })();
+  }
+
   // Back and forward move between the views the visitor linked.
   function moved() {
     if (ready && location.hash !== applied)
-      open(location.hash);
+      openWhenReady();
   }
   window.addEventListener('popstate', moved);
   window.addEventListener('hashchange', moved);
 
-  // The program takes input once its window has its size and its loop
-  // waits; until then the page looks again, a bounded number of times.
   var started = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = function () {
     if (started)
       started();
+    ready = true;
+    copy.disabled = false;
     listened();
+    applied = location.hash ? null : '';
     // Held before the program starts, so that a link's view is not spun
     // away from before it is reached.
-    if (location.hash && !held())
-      play.click();
-    var looks = 0;
-    (function look() {
-      if (Module._linkView(6) > 0 && Module.tessavorWake) {
-        ready = true;
-        copy.disabled = false;
-        if (location.hash)
-          open(location.hash);
-      } else if (++looks < 2400)
-        setTimeout(look, 50);
-    })();
+    if (location.hash) {
+      if (!held())
+        play.click();
+      openWhenReady();
+    }
   };
 })();
