@@ -21,7 +21,6 @@ var moduleNames = {
     _panelWithout: function(step, on) {},
     _panelSteps: function() {},
     _linkView: function(field) {},
-    _pageStep: function() {},
     tessavorWake: function() {}
 };
 var keyNames = {ArrowDown: 0, ArrowUp: 0, Home: 0, End: 0};

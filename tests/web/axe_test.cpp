@@ -56,7 +56,8 @@ web::Visit desktop()
     return v;
 }
 
-// The panel closed, opened, a frame frozen, and its calls stepped through.
+// The panel closed, opened, a frame frozen, its calls stepped through, and
+// its link copied.
 TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
 {
     const web::Session session;
@@ -70,6 +71,21 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
     for (int k = 0; k < 30; k++)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     expectNone("calls stepped through");
+    ASSERT_TRUE(web::click("#tessavorLinkCopy") &&
+                devtools::waitFor("document.getElementById('tessavorLinkSaid').textContent !== ''", 120));
+    expectNone("a link copied");
+}
+
+// A link with fields ignored, each said in a line of its own.
+TEST(PageAxe, FindsNothingWithABadLinkOpened)
+{
+    const web::Session session;
+    web::Visit visit = desktop();
+    visit.fragment = "#turn=30.23,x&move=1e9,0&<b>&paused&frozen=call-3";
+    ASSERT_EQ(web::openWith(visit), "");
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorLink').dataset.opened === '1' &&"
+                                  " !document.getElementById('tessavorInspector').hidden", 120));
+    expectNone("a bad link opened");
 }
 
 // On a phone, upright, with the panel's frame frozen; paused for reduced

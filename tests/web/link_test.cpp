@@ -124,6 +124,10 @@ std::vector<Link> links()
          paused + " && document.getElementById('tessavorWithout-clip-plane').checked && document.getElementById('tessavorHow').open"},
         {"a frozen frame's call", "#turn=180,30&paused&frozen=call-3", 180, 30, -0.2, 0, 0, 0.9, {},
          paused + " && !document.getElementById('tessavorInspector').hidden && tessavorPanel.chosen() === 2"},
+        {"the docs' example", "#turn=180,30&move=-0.2,0&cube=0,0.8&paused&without=clip-plane&panel&frozen=call-25&lang=en", 180,
+         30, -0.2, 0, 0, 0.8, {},
+         paused + " && tessavorPanel.chosen() === 24 && document.getElementById('tessavorCall24').textContent"
+                  ".startsWith('glEnable(GL_CLIP_PLANE0)') && document.getElementById('tessavorCall24').textContent.includes('left out')"},
         {"a call the frame has not", "#paused&frozen=call-9999", 30, 30, -0.2, 0, 0, 0.9,
          {"frozen: the frame has no call 9999; its first is chosen."}, paused + " && tessavorPanel.chosen() === 0"},
         {"a language the page has not, and the pixel kept", "#paused&lang=pl&pixel=12,34&frozen=x", 30, 30, -0.2, 0, 0, 0.9,

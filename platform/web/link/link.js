@@ -249,7 +249,7 @@
         lines.push('turn: the canvas is too small to reach it in ' + drags + ' drags; left as it is.');
       else {
         if (best.steps)
-          Module._pageStep();
+          step.click();
         if (best.off > 1e-3)
           rounded.push('turn ' + angles(best.got) + ' for ' + angles(want['turn']));
       }
