@@ -4,13 +4,13 @@
 // paused or not, the steps left out, the panel open, a frozen frame and its
 // chosen call, and the language. Opening such a link, or going back and
 // forward between links, reaches that view as a visitor would: the page
-// pauses, and then makes the drags, the arrow keys and the Step that lead
-// from where the program stands to there, and clicks the switches, the
-// panel and Freeze. The program's record is only read (view.cpp), never
-// written. Each field is checked on its own; what is wrong with one is a
-// line of its own, and the rest applies. Nothing from the address is ever
-// put into the page but as text. Nothing here runs while nobody copies or
-// opens a link.
+// pauses, opens the panel and clicks the switches, makes the drags, the
+// arrow keys and the Step that lead from where the program stands to
+// there, and clicks Freeze and Play. The program's record is only read
+// (view.cpp), never written. Each field is checked on its own; what is
+// wrong with one is a line of its own, and the rest applies. Nothing from
+// the address is ever put into the page but as text. Nothing here runs a
+// frame: only as a link is copied or opened, and as a frame is frozen.
 (function () {
   var block = document.getElementById('tessavorLink');
   if (!block)
@@ -157,6 +157,8 @@
       want['lines'].push('pixel: kept in the link; this page shows no pixel\u2019s history yet.');
     },
     'lang': function (v) {
+      if (v === null)
+        return 'not a language, as lang=en';
       if (v !== 'en')
         return 'the page has no language \u201c' + v + '\u201d; it stays in English';
     }
