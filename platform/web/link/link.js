@@ -84,7 +84,6 @@
     applied = location.hash;
     var link = location.href;
     shown.textContent = link;
-    shown.href = link;
     shown.parentNode.hidden = false;
     var done = function (line) { say([line].concat(lines)); };
     if (navigator.clipboard && navigator.clipboard.writeText)
