@@ -60,7 +60,8 @@ web::Visit desktop()
 
 // The panel closed, opened with its glossary, a step left out and put
 // back, a frame frozen, its calls stepped through, a run of them opened, a
-// pixel's history asked, and the program's source opened at one's line.
+// pixel's history asked, its link copied, and the program's source opened
+// at one's line.
 TEST(PageAxe, FindsNothingWithThePanelClosedOpenSwitchedFrozenAndStepped)
 {
     const web::Session session;
@@ -91,9 +92,24 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenSwitchedFrozenAndStepped)
     ASSERT_TRUE(devtools::key("ArrowRight", 0x27));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorCursorSaid').textContent !== ''", 60));
     expectNone("a pixel's history and the cursor");
+    ASSERT_TRUE(web::click("#tessavorLinkCopy") &&
+                devtools::waitFor("document.getElementById('tessavorLinkSaid').textContent !== ''", 120));
+    expectNone("a link copied");
     ASSERT_TRUE(web::click("#tessavorShowSource") &&
                 devtools::waitFor("document.getElementById('tessavorSource').open", 60));
     expectNone("the program's source open at a call's line");
+}
+
+// A link with fields ignored, each said in a line of its own.
+TEST(PageAxe, FindsNothingWithABadLinkOpened)
+{
+    const web::Session session;
+    web::Visit visit = desktop();
+    visit.fragment = "#turn=30.23,x&move=1e9,0&<b>&paused&frozen=call-3";
+    ASSERT_EQ(web::openWith(visit), "");
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorLink').dataset.opened === '1' &&"
+                                  " !document.getElementById('tessavorInspector').hidden", 120));
+    expectNone("a bad link opened");
 }
 
 web::Visit zoomed()

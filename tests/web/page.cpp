@@ -49,6 +49,7 @@ std::string open(const Visit& visit)
             return "cannot serve the page on 127.0.0.1";
         address = served;
     }
+    address += visit.fragment;
     if (!visit.first.empty())
         devtools::call("Page.addScriptToEvaluateOnNewDocument", {{"source", visit.first}}, &failed);
     if (failed.empty() && !visit.scripts)

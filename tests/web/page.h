@@ -24,6 +24,7 @@ struct Visit {
     bool fromFile = false;            // opened as a file rather than served
     bool scripts = true;
     std::string first;                // a script run before the page's own
+    std::string fragment;             // after the page's address, "#" and on
 };
 
 // Starts the browser, serves the page and opens it. Empty on success,
