@@ -24,6 +24,10 @@ PAGE = {
     "/tessavor.wasm": ("tessavor.wasm", "application/wasm"),
     # The pixel history's script, loaded as a frame is first frozen.
     "/history.js": ("history.js", "text/javascript"),
+    # The panel's view of the program's source, and the source, loaded
+    # when a frame is first frozen.
+    "/source.js": ("source.js", "text/javascript"),
+    "/source.json": ("source.json", "application/json"),
     # "Save this frame"'s script, loaded at its first press.
     "/save.js": ("save.js", "text/javascript"),
 }

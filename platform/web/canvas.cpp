@@ -26,6 +26,14 @@ EM_JS(void, showCanvas, (int show), {
         client.style.visibility = show ? 'visible' : 'hidden';
 });
 
+// The page's grip and fit size the canvas; the browser holds it at the
+// window's minimum, as a window manager holds a window.
+EM_JS(void, holdCanvasMinimum, (const char* selector, int width, int height), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    canvas.style.minWidth = width + 'px';
+    canvas.style.minHeight = height + 'px';
+});
+
 bool pageHasCanvas()
 {
     double width = 0, height = 0;
@@ -58,8 +66,12 @@ bool backendShowWindow(HWND window, bool show, bool first)
     if (!bindCanvas(window, "ShowWindow"))
         return false;
     if (first) {
-        // A page has no frame: the size given to CreateWindowExA is all client.
+        // A page has no frame: the size given to CreateWindowExA is all
+        // client, and so is the minimum.
         setPageTitle(window->title.c_str());
+        int least = 1, lowest = 1;
+        minimumClientSize(0, 0, &least, &lowest);
+        holdCanvasMinimum(canvasSelector, least, lowest);
         emscripten_set_element_css_size(canvasSelector, window->width, window->height);
         fitCanvas();
     }

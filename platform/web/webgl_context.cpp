@@ -7,14 +7,16 @@
 
 // The line over the canvas while its context is lost, in the visitor's
 // words; if the browser does not give the context back, the line says so.
+// Emptied, never hidden, so that a screen reader hears it when it speaks.
 EM_JS(void, showContextLost, (int lost), {
     var line = document.getElementById('lost');
     clearTimeout(Module.tessavorLostTimer);
     if (!line)
         return;
-    line.hidden = !lost;
-    if (!lost)
+    if (!lost) {
+        line.textContent = "";
         return;
+    }
     line.textContent = 'The picture is paused: the browser has taken its WebGL context away for now.';
     console.log('tessavor: the WebGL context is lost; waiting for the browser to give it back');
     Module.tessavorLostTimer = setTimeout(function() {

@@ -1,8 +1,10 @@
 // axe-core's rules for WCAG 2.0, 2.1 and 2.2 at levels A and AA, run in
 // Chromium on the page in each state a visitor can bring it to: the panel
-// closed, open, frozen and stepped through, with a pixel's history asked,
-// and saved; on a phone; paused; in forced colours; and each way it can
-// fail to start. Not one violation.
+// closed, open, a step left out and put back, frozen, stepped through and
+// a run opened, with a pixel's history asked, the program's source open
+// and the frame saved; on a phone, upright and on its side; at 400 % zoom;
+// paused; in forced colours; and each way it can fail to start. Not one
+// violation.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,27 +59,46 @@ web::Visit desktop()
     return v;
 }
 
-// The panel closed, opened, a frame frozen, its calls stepped through, a
-// pixel's history asked, and the frame saved.
-TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
+// The panel closed, opened with its glossary, a step left out and put
+// back, a frame frozen, its calls stepped through, a run of them opened, a
+// pixel's history asked, its link copied, and the program's source opened
+// at one's line, and the frame saved.
+TEST(PageAxe, FindsNothingWithThePanelClosedOpenSwitchedFrozenAndStepped)
 {
     const web::Session session;
     ASSERT_EQ(web::openWith(desktop()), "");
     expectNone("panel closed");
     ASSERT_TRUE(web::click("#tessavorHow summary") && web::waitFrames(2));
     expectNone("panel open");
+    ASSERT_TRUE(web::click("#tessavorSteps input") &&
+                devtools::waitFor("document.getElementById('tessavorWithoutLine').textContent !== ''", 120));
+    expectNone("a step left out");
+    ASSERT_TRUE(web::click("#tessavorAllBack") && devtools::waitFor("document.getElementById('tessavorAllBack').disabled", 120));
+    expectNone("every step put back");
     ASSERT_EQ(web::freezeAFrame(), "");
     expectNone("frame frozen");
     ASSERT_TRUE(web::click("#tessavorCalls [role=option]"));
     for (int k = 0; k < 30; k++)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     expectNone("calls stepped through");
+    // A run of glBegin … glEnd opened to its calls, one of them chosen, its
+    // line's words linked to the glossary.
+    ASSERT_TRUE(web::click("#tessavorCalls .run"));
+    ASSERT_TRUE(devtools::key("ArrowRight", 0x27) && devtools::key("ArrowDown", 0x28));
+    ASSERT_TRUE(devtools::waitFor("document.querySelector('#tessavorCalls .inner[aria-selected=true]') !== null", 60));
+    expectNone("a run opened to its calls");
     // A pixel's history asked by a click, then the cursor moved by the keys.
     ASSERT_TRUE(web::click("#tessavorPass4"));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent !== ''", 60));
     ASSERT_TRUE(devtools::key("ArrowRight", 0x27));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorCursorSaid').textContent !== ''", 60));
     expectNone("a pixel's history and the cursor");
+    ASSERT_TRUE(web::click("#tessavorLinkCopy") &&
+                devtools::waitFor("document.getElementById('tessavorLinkSaid').textContent !== ''", 120));
+    expectNone("a link copied");
+    ASSERT_TRUE(web::click("#tessavorShowSource") &&
+                devtools::waitFor("document.getElementById('tessavorSource').open", 60));
+    expectNone("the program's source open at a call's line");
     // Saved, with the line that says so; the downloads go nowhere.
     devtools::call("Browser.setDownloadBehavior", {{"behavior", "deny"}}, nullptr, true);
     ASSERT_TRUE(web::click("#tessavorSave") &&
@@ -85,9 +106,31 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenFrozenAndStepped)
     expectNone("frame saved");
 }
 
-// On a phone, upright, with the panel's frame frozen; paused for reduced
-// motion; and in forced colours with a call chosen.
-TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
+// A link with fields ignored, each said in a line of its own.
+TEST(PageAxe, FindsNothingWithABadLinkOpened)
+{
+    const web::Session session;
+    web::Visit visit = desktop();
+    visit.fragment = "#turn=30.23,x&move=1e9,0&<b>&paused&frozen=call-3";
+    ASSERT_EQ(web::openWith(visit), "");
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorLink').dataset.opened === '1' &&"
+                                  " !document.getElementById('tessavorInspector').hidden", 120));
+    expectNone("a bad link opened");
+}
+
+web::Visit zoomed()
+{
+    web::Visit v;
+    v.width = 320;
+    v.height = 256;
+    v.ratio = 4;
+    return v;
+}
+
+// On a phone, upright and on its side, and at 400 % zoom, with the panel's
+// frame frozen; paused for reduced motion; and in forced colours with a
+// call chosen.
+TEST(PageAxe, FindsNothingOnAPhoneZoomedPausedOrInForcedColours)
 {
     const struct {
         const char* state;
@@ -95,6 +138,8 @@ TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
         Json features;
     } cases[] = {
         {"on a phone", web::phone(), Json::array()},
+        {"on a phone on its side", web::phone(844, 390), Json::array()},
+        {"at 400 % zoom", zoomed(), Json::array()},
         {"paused for reduced motion", desktop(), web::reducedMotion()},
         {"in forced colours", desktop(), web::forcedColours()},
     };
@@ -104,6 +149,10 @@ TEST(PageAxe, FindsNothingOnAPhonePausedOrInForcedColours)
         expectNone(c.state);
         ASSERT_EQ(web::freezeAFrame(), "") << c.state;
         expectNone(std::string(c.state) + ", a frame frozen");
+        ASSERT_TRUE(web::click("#tessavorShowSource") &&
+                    devtools::waitFor("document.getElementById('tessavorSource').open", 60))
+            << c.state;
+        expectNone(std::string(c.state) + ", the program's source open");
     }
 }
 

@@ -49,6 +49,7 @@ std::string open(const Visit& visit)
             return "cannot serve the page on 127.0.0.1";
         address = served;
     }
+    address += visit.fragment;
     if (!visit.first.empty())
         devtools::call("Page.addScriptToEvaluateOnNewDocument", {{"source", visit.first}}, &failed);
     if (failed.empty() && !visit.scripts)
@@ -216,7 +217,8 @@ void addStyle(const std::string& css)
 std::vector<std::string> inspectorLines()
 {
     const devtools::Json r = devtools::evaluate(
-        "Array.from(document.querySelectorAll('#tessavorCalls li[role=option]'), e => e.textContent)");
+        "Array.from(document.querySelectorAll('#tessavorCalls li[role=option]'), e => [...e.childNodes]"
+        "  .filter(n => !(n.classList && n.classList.contains('place'))).map(n => n.textContent).join(''))");
     std::vector<std::string> lines;
     if (r.is_array())
         for (const devtools::Json& c : r)

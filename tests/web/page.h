@@ -24,6 +24,7 @@ struct Visit {
     bool fromFile = false;            // opened as a file rather than served
     bool scripts = true;
     std::string first;                // a script run before the page's own
+    std::string fragment;             // after the page's address, "#" and on
 };
 
 // Starts the browser, serves the page and opens it. Empty on success,
@@ -74,7 +75,8 @@ bool waitFrames(int n, double seconds = 120);
 // what they drew, so it can be read at any time.
 picture::Shot figure(const std::string& id);
 
-// The lines of the frame the panel's inspector holds, as it lists them.
+// The lines of the frame the panel's inspector holds, as it lists them,
+// each without the program's line that made it.
 std::vector<std::string> inspectorLines();
 
 // A style sheet of the test's own, whose text is the value of the

@@ -325,9 +325,13 @@ TEST(PageAtHugePixelRatios, ThePictureIsTheWholeSceneOnTheDrawingBufferTheBrowse
 // away and back; while it is away, the keys scroll the page.
 TEST_F(Page, KeysAreTheCanvassWhileItHasTheFocus)
 {
-    // A short viewport, so that the page has somewhere to scroll.
-    ASSERT_TRUE(devtools::setViewport(1000, 500));
-    ASSERT_TRUE(devtools::waitFor("document.querySelector('canvas').width === 584", 120));
+    // A viewport too narrow for the words beside the canvas and short, so
+    // that the page has somewhere to scroll, with room for the canvas and
+    // its grip; the canvas is drawn at the size it then has.
+    ASSERT_TRUE(devtools::setViewport(600, 500));
+    ASSERT_TRUE(devtools::waitFor("(() => { const c = document.querySelector('canvas'), r = c.getBoundingClientRect();"
+                                  " return r.width < 600 && c.width === r.width && c.height === r.height; })()",
+                                  120));
     client = web::canvas();
     ASSERT_TRUE(canvasFocused()) << "expected the canvas focused as the page opens";
     const auto scrolled = [] { return devtools::evaluate("scrollY").get<double>(); };
@@ -378,7 +382,7 @@ TEST_F(Page, ALostContextComesBackWithTheSpinGoneOn)
     ASSERT_NO_FATAL_FAILURE(look(before, moved, "before the loss"));
     const std::string lose = "(window.__lose = document.querySelector('canvas').getContext('webgl')"
                              ".getExtension('WEBGL_lose_context')).loseContext()";
-    const std::string lineShown = "!document.getElementById('lost').hidden";
+    const std::string lineShown = "document.getElementById('lost').textContent !== ''";
     const std::string line = "document.getElementById('lost').textContent";
 
     for (const bool waitForTheWorst : {false, true}) {
@@ -538,9 +542,10 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
     // 390 less a margin and the strip that a finger scrolls with is 350, and
     // 348 x 261 the largest 4 : 3 in it.
     expectFits(348, 261, "upright");
-    // On its side the height is short: 390 less the margins and the grip.
+    // On its side the height is short: 390 less the margins and the two
+    // rows its buttons wrap into under a canvas that narrow (80), 294.
     ASSERT_TRUE(devtools::setViewport(844, 390, 3, true));
-    expectFits(440, 330, "on its side");
+    expectFits(392, 294, "on its side");
 
     // The grip, dragged by a finger, sizes the canvas, which then stays.
     const devtools::Json grip = devtools::evaluate(
@@ -548,8 +553,8 @@ TEST(PageOnAPhone, FitsTheViewportAndFollowsItUntilResized)
         " return [r.left + r.width / 2, r.top + r.height / 2]; })()");
     const double x = grip[0], y = grip[1];
     ASSERT_TRUE(devtools::touch("touchStart", {{x, y, 1}}));
-    ASSERT_TRUE(devtools::touch("touchMove", {{x - 70, y - 20, 1}}));
-    ASSERT_TRUE(devtools::touch("touchMove", {{x - 140, y - 30, 1}}));
+    ASSERT_TRUE(devtools::touch("touchMove", {{x - 46, y + 3, 1}}));
+    ASSERT_TRUE(devtools::touch("touchMove", {{x - 92, y + 6, 1}}));
     ASSERT_TRUE(devtools::touch("touchEnd", {}));
     expectFits(300, 300, "sized by the grip");
     ASSERT_TRUE(devtools::setViewport(390, 844, 3, true));

@@ -232,7 +232,7 @@ TEST_F(PagePanel, TheInspectorShowsEachPassAtItsLastCallAndSteppingBackAndForthG
 int lineRows()
 {
     const Json line = devtools::evaluate("(() => { const l = document.getElementById('tessavorWithoutLine');"
-                                         " return l && !l.hidden ? Math.ceil(l.getBoundingClientRect().height) : 0; })()");
+                                         " return l && l.textContent ? Math.ceil(l.getBoundingClientRect().height) : 0; })()");
     return line.is_number() ? line.get<int>() : 0;
 }
 
@@ -384,12 +384,12 @@ TEST(PagePanelLost, ComesBackWithTheCanvasPlayingOrPaused)
         ASSERT_FALSE(shown.empty()) << wrong << " pixels differ";
         devtools::evaluate("(window.__lose = document.getElementById('tessavor').getContext('webgl')"
                            ".getExtension('WEBGL_lose_context')).loseContext()");
-        ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 120)) << "expected the context lost";
+        ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').textContent !== ''", 120)) << "expected the context lost";
         // The pictures blacked out, so that only a new frame's bring them back.
         devtools::evaluate("(() => { const g = document.getElementById('tessavorPassBoard').getContext('webgl');"
                            " g.disable(g.SCISSOR_TEST); g.clearColor(0, 0, 0, 1); g.clear(g.COLOR_BUFFER_BIT); })()");
         devtools::evaluate("__lose.restoreContext()");
-        ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 120)) << "expected the context back";
+        ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').textContent === ''", 120)) << "expected the context back";
         const picture::Shot back = picturesOfTheCanvas(&wrong);
         ASSERT_FALSE(back.empty()) << "expected the pictures of the canvas's frame again; " << wrong << " pixels differ";
         EXPECT_FALSE(back.allBlack()) << "expected the canvas painted again";

@@ -107,17 +107,18 @@ bool chooseLine(int k)
 
 // The inspector's lines, each with its group's heading.
 struct Listed {
-    std::string heading, text;
+    std::string heading, text, place;  // the place as the list names it, once the source has come
 };
 std::vector<Listed> listed()
 {
     const Json rows = devtools::evaluate(
         "Array.from(document.querySelectorAll('#tessavorCalls li[role=option]'),"
-        " e => [e.parentNode.querySelector('li.pass').textContent, e.textContent])");
+        " e => [e.parentNode.querySelector('li.pass').textContent, e.firstChild.textContent,"
+        "       e.querySelector('.place .where') ? e.querySelector('.place .where').textContent : ''])");
     std::vector<Listed> lines;
     if (rows.is_array())
         for (const Json& r : rows)
-            lines.push_back({r[0].get<std::string>(), r[1].get<std::string>()});
+            lines.push_back({r[0].get<std::string>(), r[1].get<std::string>(), r[2].get<std::string>()});
     return lines;
 }
 
@@ -166,12 +167,12 @@ SavedFile parse(const std::string& text)
         const size_t gap = line.find("  ");
         if (last && field("program line: ", last->place))
             continue;
-        if (last && (field("Changed", last->changed)))
-            last->changed = "Changed" + last->changed;
-        else if (last && field("Now: ", last->now))
+        if (last && field("Now: ", last->now))
             continue;
         else if (last && field("chosen in the inspector:", ignored))
             last->chosen = true;
+        else if (last && !last->place.empty() && last->changed.empty() && field("", last->changed))
+            continue;
         else if (gap != std::string::npos && gap > 0 && line.find_first_not_of("0123456789") == gap)
         {
             Saved call;
@@ -315,6 +316,9 @@ TEST(PageSave, TheFileIsTheInspectorsListWithTheStepLeftOutAndTheStateAfterEachC
                 devtools::waitFor("document.getElementById('tessavorWithout-clip-plane').checked", 60));
     ASSERT_TRUE(drawnSince(unswitched)) << "expected the switch to draw a frame";
     ASSERT_TRUE(freezeFrame()) << "expected a frame frozen";
+    ASSERT_TRUE(devtools::waitFor("document.querySelector('#tessavorCalls .place .where') &&"
+                                  " !document.querySelector('#tessavorCalls [data-place]:not(:has(.place))')", 120))
+        << "expected each listed call's line of the program shown";
     const std::vector<Listed> lines = listed();
     int out = -1;
     for (size_t k = 0; k < lines.size(); k++)
@@ -334,13 +338,19 @@ TEST(PageSave, TheFileIsTheInspectorsListWithTheStepLeftOutAndTheStateAfterEachC
     const std::vector<int> ends = lineEnds(f, lines, wrong);
     ASSERT_EQ(wrong, "") << "expected the file to be the inspector's list";
 
+    // Each line's first call was made at the line of the program the list names.
+    for (size_t k = 0; k < lines.size(); k++)
+        EXPECT_EQ(f.calls[k ? size_t(ends[k - 1]) + 1 : 0].place, lines[k].place)
+            << "line " << k + 1 << " \"" << lines[k].text << "\": expected the file's program line to be the list's";
+    EXPECT_NE(f.calls[0].place.find("render/renderer.cpp line "), std::string::npos) << f.calls[0].place;
+
     // Left out: that one call, which changes nothing; clip plane 0 stays off.
     int marked = 0;
     for (const Saved& c : f.calls)
         marked += endsWith(c.text, leftOut);
     EXPECT_EQ(marked, 1) << "expected one call marked left out";
     const Saved& chosen = f.calls[size_t(ends[size_t(out)])];
-    EXPECT_EQ(chosen.changed, "Changed no state: what it did shows in the pictures.");
+    EXPECT_EQ(chosen.changed.rfind("Left out by a switch: this call was not made", 0), 0u) << chosen.changed;
     EXPECT_NE(chosen.now.find("clip plane 0 off"), std::string::npos) << chosen.now;
     EXPECT_EQ(inspectorSays.rfind(chosen.changed + " Now: " + chosen.now, 0), 0u)
         << "expected the file's state after the chosen call to be the inspector's: file \"" << chosen.changed
@@ -354,7 +364,8 @@ TEST(PageSave, TheFileIsTheInspectorsListWithTheStepLeftOutAndTheStateAfterEachC
     for (const Saved& c : f.calls)
         if (c.text == "glEnable(GL_STENCIL_TEST)") {
             stencilOn = true;
-            EXPECT_NE(c.now.find("[stencil test on"), std::string::npos) << c.now;
+            EXPECT_NE(c.now.find("stencil test on, function "), std::string::npos) << c.now;
+            EXPECT_NE(c.now.find("(just changed)"), std::string::npos) << c.now;
         }
     EXPECT_TRUE(stencilOn) << "expected glEnable(GL_STENCIL_TEST) in the file";
 

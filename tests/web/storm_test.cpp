@@ -2,7 +2,7 @@
 // over the canvas, on its edges and past them, buttons pressed and released
 // in any order, modifiers, arrow and other keys with auto-repeat, up to four
 // fingers put down, moved, lifted and cancelled, on the canvas and off it,
-// canvas sizes down to 1 x 1 and back, the page hidden behind a second tab
+// canvas sizes down to the window's minimum, 136 x 39, and back, the page hidden behind a second tab
 // and shown again, and its WebGL context lost (once with an error left on
 // it) and given back, and, with the panel open, its "without it" switches
 // flipped. After it the page must still animate, with nothing on
@@ -125,7 +125,7 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
                     ASSERT_TRUE(web::release(x, y, b, held &= ~b, modifiers));
                 }
             }
-            const int w = below(3) ? 1 + below(980) : 1, h = below(3) ? 1 + below(780) : 1;
+            const int w = below(3) ? 136 + below(845) : 136, h = below(3) ? 39 + below(742) : 39;
             ASSERT_TRUE(web::resize(w, h))
                 << "expected a frame of " << w << "x" << h << " at event " << i << " with " << fingers.size()
                 << " fingers down; the page: "
@@ -167,11 +167,11 @@ TEST(PageStorm, LeavesItAnimatingWithNothingOnTheConsoleAndNoBurstAfterShowing)
                 devtools::evaluate("document.querySelector('canvas').getContext('webgl').enable(0x1234)");
             devtools::evaluate("(window.__lose = document.querySelector('canvas').getContext('webgl')"
                                ".getExtension('WEBGL_lose_context')).loseContext()");
-            ASSERT_TRUE(devtools::waitFor("!document.getElementById('lost').hidden", 120)) << "expected the line of a lost context";
+            ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').textContent !== ''", 120)) << "expected the line of a lost context";
             const double until = devtools::pageNow() + below(2) * below(1000);
             ASSERT_TRUE(devtools::waitFor("performance.now() > " + std::to_string(until), 120));
             devtools::evaluate("__lose.restoreContext()");
-            ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').hidden", 120)) << "expected the context back";
+            ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').textContent === ''", 120)) << "expected the context back";
             lost++;
         }
     }

@@ -2,7 +2,8 @@
 // markup cannot see: the pause that reduced motion starts with, a step of one
 // tick and play with no burst, judged by the frames drawn and the pictures
 // against the tests' own scene; each Turn and Move button against the drag it
-// stands for; the inspector's chosen call as a screen reader is told it; the
+// stands for; the inspector's chosen call, the switches, the lines that
+// speak and the focus as a screen reader is told them; the
 // panel and the grip at a phone's sizes; the first screen; and the marks
 // that are not text, in the page's colours and in forced colours.
 #include <gtest/gtest.h>
@@ -190,9 +191,9 @@ TEST(PageControls, EachTurnAndMoveButtonGivesTheFrameOfItsDrag)
     }
 }
 
-// What a screen reader is told of the accessibility tree's node of the
-// page's element `id`: its role and name.
-Json spoken(const std::string& id)
+// The accessibility tree's node of the page's element `id`, as a screen
+// reader is given it; null where there is none.
+Json axNode(const std::string& id)
 {
     const Json node = devtools::call("DOM.describeNode", {{"objectId", devtools::call("Runtime.evaluate", {{"expression",
                                          "document.getElementById('" + id + "')"}})["result"]["objectId"]}});
@@ -200,8 +201,98 @@ Json spoken(const std::string& id)
                                      {{"backendNodeId", node["node"]["backendNodeId"]}, {"fetchRelatives", false}});
     if (!tree.contains("nodes") || tree["nodes"].empty())
         return nullptr;
-    const Json& n = tree["nodes"][0];
+    return tree["nodes"][0];
+}
+
+// What a screen reader is told of it: its role and name.
+Json spoken(const std::string& id)
+{
+    const Json n = axNode(id);
+    if (n.is_null())
+        return nullptr;
     return {n["role"].value("value", ""), n.contains("name") ? n["name"].value("value", "") : ""};
+}
+
+// One of the node's properties (such as "live" or "focused"), or null.
+Json axProperty(const Json& node, const std::string& name)
+{
+    for (const Json& p : node.value("properties", Json::array()))
+        if (p.value("name", "") == name)
+            return p["value"].value("value", Json());
+    return nullptr;
+}
+
+// To a screen reader: each "without it" switch is named by its step and
+// described by its sentence, said once; the three lines that speak (the
+// pause, the steps left out, the lost context) are in the tree as polite
+// live regions while they are empty, and the same nodes when they speak;
+// and "Put every step back", which is then disabled, hands the focus to
+// the first switch rather than to the page.
+TEST(PageScreenReader, SwitchesAreSaidOnceLinesWaitInTheTreeAndTheFocusStays)
+{
+    const web::Session session;
+    web::Visit tall;
+    tall.height = 1600;
+    ASSERT_EQ(openWith(tall), "");
+    devtools::call("Accessibility.enable");
+    devtools::call("DOM.enable");
+    devtools::call("DOM.getDocument");
+    const char* lines[] = {"held", "tessavorWithoutLine", "lost"};
+    const auto expectLine = [](const std::string& id, bool speaking, const std::string& when) {
+        SCOPED_TRACE(id + " " + when);
+        const Json n = axNode(id);
+        ASSERT_FALSE(n.is_null()) << "expected the line in the accessibility tree";
+        EXPECT_EQ(n.value("ignored", false), false) << "expected the line not hidden from the tree: " << n.dump();
+        EXPECT_EQ(n["role"].value("value", ""), "status");
+        EXPECT_EQ(axProperty(n, "live"), "polite");
+        const std::string text = devtools::evaluate("document.getElementById('" + id + "').textContent");
+        EXPECT_EQ(text.empty(), !speaking) << "the line's text: " << text;
+    };
+    for (const char* id : lines)
+        expectLine(id, false, "before it speaks");
+
+    ASSERT_TRUE(click("#tessavorHow summary") && devtools::waitFor("document.getElementById('tessavorHow').open", 120));
+    const Json switches = devtools::evaluate(
+        "Array.from(document.querySelectorAll('#tessavorSteps input'), e => [e.id, e.closest('label').textContent.trim(),"
+        " document.getElementById(e.getAttribute('aria-describedby')).textContent])");
+    ASSERT_GT(switches.size(), 5u) << "expected the switches";
+    for (const Json& s : switches) {
+        const std::string id = s[0], label = s[1], sentence = s[2];
+        SCOPED_TRACE(id);
+        const Json n = axNode(id);
+        ASSERT_FALSE(n.is_null());
+        EXPECT_EQ(n["role"].value("value", ""), "checkbox");
+        const std::string name = n.contains("name") ? n["name"].value("value", "") : "";
+        EXPECT_EQ(name.rfind("Without ", 0), 0u) << "expected the switch named by its step: " << name;
+        EXPECT_EQ(name, label) << "expected the name its label's words alone";
+        EXPECT_EQ(name.find(sentence), std::string::npos) << "expected the sentence out of the name: " << name;
+        EXPECT_EQ(n.contains("description") ? n["description"].value("value", "") : "", sentence)
+            << "expected the sentence the description";
+    }
+
+    // Each line speaks: paused, a step left out, the context lost.
+    ASSERT_TRUE(click("#play"));
+    ASSERT_TRUE(click("#" + switches[0][0].get<std::string>()));
+    devtools::evaluate("(window.__lose = document.querySelector('canvas').getContext('webgl')"
+                       ".getExtension('WEBGL_lose_context')).loseContext()");
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').textContent !== '' &&"
+                                  " document.getElementById('tessavorWithoutLine').textContent !== ''",
+                                  120));
+    for (const char* id : lines)
+        expectLine(id, true, "as it speaks");
+    devtools::evaluate("__lose.restoreContext()");
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('lost').textContent === ''", 120));
+
+    // By the keyboard, "Put every step back" pressed.
+    devtools::evaluate("document.getElementById('tessavorAllBack').focus()");
+    ASSERT_TRUE(devtools::key(" ", 32));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorAllBack').disabled", 120)) << "expected every step back";
+    const Json focused = devtools::evaluate("(() => { const e = document.activeElement; return [e.id, e.tagName]; })()");
+    EXPECT_EQ(focused[0], switches[0][0]) << "expected the focus on the first switch; it is on " << focused.dump();
+    EXPECT_EQ(axProperty(axNode(switches[0][0]), "focused"), true) << "expected the switch focused to a screen reader";
+    expectLine("tessavorWithoutLine", false, "with every step back");
+    for (const std::string& p : devtools::problems())
+        ADD_FAILURE() << "the page reported: " << p;
 }
 
 // The inspector as the listbox pattern has it: the arrow keys move the
@@ -231,8 +322,9 @@ TEST(PageInspector, TheAnnouncedOptionFollowsTheArrowKeys)
             " const o = document.getElementById(id), g = o.closest('[role=group]');"
             " return [document.activeElement === l, +o.dataset.line, o.getAttribute('aria-selected'),"
             " document.querySelectorAll('#tessavorCalls [aria-selected=true]').length,"
-            " document.getElementById(g.getAttribute('aria-labelledby')).textContent, o.textContent, id,"
-            " document.getElementById('tessavorAfterState').textContent, g.id]; })()");
+            " document.getElementById(g.getAttribute('aria-labelledby')).textContent, o.firstChild.textContent, id,"
+            " document.getElementById('tessavorAfterState').textContent, g.id,"
+            " o.querySelector('.place') ? ' ' + o.querySelector('.place').textContent : '']; })()");
     };
     const int count = devtools::evaluate("document.querySelectorAll('#tessavorCalls [role=option]').length");
     ASSERT_GT(count, 20);
@@ -256,7 +348,8 @@ TEST(PageInspector, TheAnnouncedOptionFollowsTheArrowKeys)
                 << "the option's group: " << a[4];
         }
         const Json option = spoken(a[6].get<std::string>());
-        EXPECT_EQ(option, Json({"option", a[5].get<std::string>()})) << "expected the option told by its call";
+        EXPECT_EQ(option, Json({"option", a[5].get<std::string>() + a[9].get<std::string>()}))
+            << "expected the option told by its call and the program's line that made it";
         EXPECT_EQ(spoken("tessavorAfterColour"), Json({"image", "Colour buffer after " + a[5].get<std::string>()}));
         EXPECT_FALSE(a[7].get<std::string>().empty()) << "expected the state after the call";
     }
@@ -355,18 +448,14 @@ TEST(PageOnAPhone, TheGripStopsShortOfTheEdgeAndTheStripBesideScrolls)
 }
 
 // At load, the first screen holds the canvas, its grip, the buttons and
-// the panel's summary (on a phone on its side, the canvas and the grip).
+// the panel's summary, on a desktop and on a phone on its side.
 TEST(PageFirstScreen, HoldsTheCanvasAndItsControls)
 {
+    const char* seen = "#tessavor, #grip, #play, #step, #bar button, #tessavorHow summary";
     const struct {
         int width, height;
         bool mobile;
-        const char* seen;
-    } screens[] = {
-        {1280, 800, false, "#tessavor, #grip, #play, #step, #bar button, #tessavorHow summary"},
-        {1366, 768, false, "#tessavor, #grip, #play, #step, #bar button, #tessavorHow summary"},
-        {844, 390, true, "#tessavor, #grip"},
-    };
+    } screens[] = {{1280, 800, false}, {1366, 768, false}, {844, 390, true}, {740, 360, true}};
     for (const auto& screen : screens) {
         SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
         const web::Session session;
@@ -375,7 +464,7 @@ TEST(PageFirstScreen, HoldsTheCanvasAndItsControls)
         visit.ratio = screen.mobile ? 3 : 1;
         ASSERT_EQ(openWith(visit), "");
         const Json out = devtools::evaluate(
-            std::string("Array.from(document.querySelectorAll('") + screen.seen +
+            std::string("Array.from(document.querySelectorAll('") + seen +
             "')).filter(e => { const r = e.getBoundingClientRect();"
             " return r.width === 0 || r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth; })"
             ".map(e => e.id || e.getAttribute('aria-label') || e.tagName)");

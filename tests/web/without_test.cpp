@@ -94,7 +94,7 @@ bool flip(const std::string& id)
 std::string overCanvas()
 {
     const Json line = devtools::evaluate(
-        "(() => { const l = document.getElementById('tessavorWithoutLine'); return l.hidden ? '' : l.textContent; })()");
+        "(() => { const l = document.getElementById('tessavorWithoutLine'); return l.textContent; })()");
     return line.is_string() ? line.get<std::string>() : "?";
 }
 

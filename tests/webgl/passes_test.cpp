@@ -27,7 +27,7 @@ HDC hDC = nullptr;
 BOOL WINAPI SwapBuffers(HDC)
 {
     if (gl11Tap != nullptr)
-        gl11Tap(Gl11Call{gl11SwapBuffers, {}});
+        gl11Tap(Gl11Call{gl11SwapBuffers, {}, 0});
     return TRUE;
 }
 

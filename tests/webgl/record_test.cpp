@@ -79,6 +79,30 @@ TEST(Gl11Record, WritesEachCallAsTheProgramWroteIt)
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("glTranslatef(-0, -0, -10)")), 0);
 }
 
+// Each kept call names the file and line that made it, for the page's
+// view of the program's source.
+TEST(Gl11Record, EachCallNamesTheLineThatMadeIt)
+{
+    const GLdouble rownanie[] = {0, -1, 0, 0};
+    gl11Reset();
+    recordFrames(true);
+    const int line = __LINE__;
+    glEnable(GL_BLEND);
+    glClipPlane(GL_CLIP_PLANE0, rownanie);
+    gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0);
+    const std::vector<Gl11Call> calls = recordedFrame.calls;
+    recordFrames(false);
+    ASSERT_EQ(calls.size(), 3u);
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(calls[size_t(k)].place & 0xFFFF, unsigned(line + 1 + k)) << callText(calls[size_t(k)]);
+        EXPECT_EQ(calls[size_t(k)].place >> 16, gl11FileCode(__FILE__)) << callText(calls[size_t(k)]);
+    }
+    // FNV-1a's own, as scripts/web codes the files.
+    EXPECT_EQ(gl11FileCode(""), 2166136261u & 0xFFFF);
+    EXPECT_EQ(gl11FileCode("a"), 0xe40c292cu & 0xFFFF);
+    EXPECT_EQ(gl11FileCode("foobar"), 0xbf9cf968u & 0xFFFF);
+}
+
 TEST(Gl11Record, PassesEndWhereTheRuleSays)
 {
     gl11Reset();

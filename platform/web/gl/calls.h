@@ -61,6 +61,9 @@ enum Gl11Name : unsigned char {
 struct Gl11Call {
     Gl11Name name;
     double args[9];  // as given; an array's four values in its place, nothing for a pointer written to
+    // The program's line that made it: its file's code (GL/glu.h) times
+    // 65536 plus its line; for glVertex3f, the place of the call before it.
+    unsigned place;
 };
 
 // The subset's one tap: while set, it sees each call at its entry point

@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 
 bool (*gl11Tap)(const Gl11Call& call) = nullptr;
+unsigned gl11CallerPlace = 0;
 
 namespace {
 
@@ -38,7 +39,7 @@ struct HeldBack {
     template <typename... Args>
     [[gnu::noinline]] bool operator()(Args... args) const
     {
-        Gl11Call call = {name, {}};
+        Gl11Call call = {name, {}, gl11CallerPlace};
         [[maybe_unused]] int k = 0;
         (put(call, k, args), ...);
         return !gl11Tap(call);
@@ -47,8 +48,9 @@ struct HeldBack {
 
 }  // namespace
 
+// The name in parentheses, as GL/glu.h makes each a macro noting its caller.
 #define GL11_ENTRY(id, ret, fn, kinds, params, args)                  \
-    extern "C" ret fn params                                          \
+    extern "C" ret(fn) params                                         \
     {                                                                 \
         if (gl11Tap != nullptr && HeldBack{gl11##id} args)            \
             return ret();                                             \

@@ -19,6 +19,9 @@
 //      one clear: the frame's colour and depth clear and the mirror's stencil
 //      clear, with only matrix calls between them, cost one pass over the
 //      buffers instead of two.
+//   6. While asked, each triangle is clipped and tested for its facing as GL
+//      would, on the CPU, only to count what is drawn: the page's panel
+//      tells from it what a pass drew without reading a pixel back.
 //
 // Against Mesa's llvmpipe the frames differ only on edges, where rasterisers
 // place edge pixels with their own sub-pixel precision (tests/web/match_test.cpp
@@ -522,6 +525,83 @@ void pipelineNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
     gl11.normal[2] = nz;
 }
 
+static bool counting = false;
+static Gl11Triangles triangles;
+
+void gl11CountTriangles(bool on)
+{
+    counting = on;
+}
+
+Gl11Triangles gl11Triangles()
+{
+    return triangles;
+}
+
+// A corner's clip-space position and distance to clip plane 0, and its
+// distance inside plane k of the view's volume (-w <= x, y, z <= w), or,
+// for k = 6, inside clip plane 0.
+typedef double Corner[5];
+
+static double inside(const Corner c, int k)
+{
+    return k == 6 ? c[4] : c[3] + (k % 2 ? -c[k / 2] : c[k / 2]);
+}
+
+// The triangle clipped one plane at a time, as GL clips it; what is left
+// faces the eye when its window area winds counter-clockwise, GL's front
+// face, and back faces are culled when culling is on.
+static void countTriangle(const Gl11Vertex& a, const Gl11Vertex& b, const Gl11Vertex& c)
+{
+    Corner polygons[2][10];
+    int n = 3;
+    const Gl11Vertex* corners[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; i++) {
+        for (int k = 0; k < 4; k++)
+            polygons[0][i][k] = corners[i]->position[k];
+        polygons[0][i][4] = corners[i]->clipDistance;
+    }
+    int from = 0;
+    for (int k = 0; k < 7 && n > 0; k++, from ^= 1) {
+        const Corner* in = polygons[from];
+        Corner* out = polygons[from ^ 1];
+        int m = 0;
+        for (int i = 0; i < n; i++) {
+            const double* p = in[i];
+            const double* q = in[(i + 1) % n];
+            const double dp = inside(p, k), dq = inside(q, k);
+            if (dp >= 0)
+                std::memcpy(out[m++], p, sizeof(Corner));
+            if ((dp >= 0) != (dq >= 0)) {
+                const double t = dp / (dp - dq);
+                for (int j = 0; j < 5; j++)
+                    out[m][j] = p[j] + t * (q[j] - p[j]);
+                m++;
+            }
+        }
+        n = m;
+        if (n == 0)
+            (k == 6 ? triangles.cut : triangles.outside)++;
+    }
+    if (n == 0)
+        return;
+    const Corner* left = polygons[from];
+    double area = 0;
+    for (int i = 0; i < n; i++) {
+        const double* p = left[i];
+        const double* q = left[(i + 1) % n];
+        if (p[3] <= 0 || q[3] <= 0)
+            continue;
+        area += p[0] / p[3] * (q[1] / q[3]) - q[0] / q[3] * (p[1] / p[3]);
+    }
+    if (area == 0)
+        triangles.edgeOn++;
+    else if (area < 0 && gl11.drawing.cullFace)
+        triangles.culled++;
+    else
+        triangles.drawn++;
+}
+
 // A quad v0 v1 v2 v3 becomes the triangles v0 v1 v2 and v0 v2 v3.
 void pipelineVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
@@ -532,8 +612,12 @@ void pipelineVertex3f(GLfloat x, GLfloat y, GLfloat z)
     if (gl11.quad.size() < 4)
         return;
     const Gl11Vertex* q = gl11.quad.data();
-    const Gl11Vertex triangles[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
-    gl11.batch.insert(gl11.batch.end(), triangles, triangles + 6);
+    const Gl11Vertex made[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+    gl11.batch.insert(gl11.batch.end(), made, made + 6);
+    if (counting) {
+        countTriangle(q[0], q[1], q[2]);
+        countTriangle(q[0], q[2], q[3]);
+    }
     gl11.quad.clear();
 }
 

@@ -65,3 +65,14 @@ Gl11State gl11Snapshot();
 void gl11Restore(const Gl11State& state);
 // Sets how triangles are drawn on WebGL again, from the one record of it.
 void gl11Reapply();
+
+// What became of the triangles the quads made, counted as GL treats them
+// while counting is on: drawn (some of it left after clipping and culling),
+// culled as facing away, outside the view's volume, cut away by clip plane
+// 0, or seen edge on, with no area left. The counts run on; a caller takes
+// differences.
+struct Gl11Triangles {
+    int drawn = 0, culled = 0, outside = 0, cut = 0, edgeOn = 0;
+};
+void gl11CountTriangles(bool on);
+Gl11Triangles gl11Triangles();

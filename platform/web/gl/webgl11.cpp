@@ -36,7 +36,7 @@ bool gl11ContextRestored()
 bool gl11Present()
 {
     if (gl11Tap != nullptr)
-        gl11Tap(Gl11Call{gl11SwapBuffers, {}});
+        gl11Tap(Gl11Call{gl11SwapBuffers, {}, gl11CallerPlace});
     gl11FlushBatch();
     return rasterPresented();
 }

@@ -4,26 +4,23 @@
 
 #include <string>
 
+// The panel's words for a pass and for the state, glossary entries marked
+// as text.h says.
+
 // What a pass does, in plain words with the GL names beside them, as the
 // state it drew with says: "paints no colour (glColorMask all GL_FALSE);
 // ignores depth and writes none (GL_DEPTH_TEST off); ...".
 std::string passCaption(const Gl11State& state);
 
-// For pass 1 (the mark) and pass 2 (the image) of a frame whose floor was
-// seen from below while its back faces were culled: why the picture is
-// empty, and why no image follows.
-std::string fromBelowCaption(int pass);
-
-// The state that matters to the mirror, after a call: colour mask, depth
-// and stencil tests, stencil function and operations, blending, culling and
-// clip plane 0.
-std::string stateLine(const Gl11State& state);
-// The same, with the parts the call changed from `before` in brackets.
-std::string stateLine(const Gl11State& before, const Gl11State& after);
-// What a call changed, in words: "Changed: depth test on (was off)", the
-// matrices, the light's place, the colour and the clear colour included.
-std::string changeLine(const Gl11State& before, const Gl11State& after);
+// What pass `pass` (1 to 4) drew, from what the frame's counts say of its
+// triangles, `state` the one it drew with: empty when all of it was drawn
+// and there is nothing more to say. `stencilCleared` says whether the frame
+// cleared the stencil before it, and `marked` whether pass 1 marked any of
+// it this frame.
+std::string passDrawn(int pass, const Gl11State& state, const Gl11Triangles& triangles, bool stencilCleared,
+                      bool marked);
 
 // For the pictures after a call at which nothing of the frame has been
-// cleared or drawn yet.
-std::string nothingDrawnYet();
+// cleared or drawn yet: what they show, the stencil kept when the frame's
+// stencil clear is left out.
+std::string nothingDrawnYet(bool stencilKept);

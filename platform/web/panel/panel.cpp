@@ -7,6 +7,7 @@
 // nothing here runs while the panel is closed.
 #include "captions.h"
 #include "history.h"
+#include "effects.h"
 #include "live.h"
 #include "passes.h"
 #include "pictures.h"
@@ -31,30 +32,45 @@ static struct {
     Gl11Frame frozen;
     std::vector<int> lineEnds;  // the last call of each listed line
     int chosen = -1;            // the line whose buffers the inspector shows
+    int chosenCall = -1;        // or the call of an opened run
     FrameParts parts;           // of the frame under way
-    bool stencilCleared = false;  // by the frame so far
-    bool markEmpty = false;       // its mark culled away, seen from below
 } panel;
 
+// The words, their glossary entries made links (panel.js).
 EM_JS(void, showText, (const char* id, const char* text), {
-    var element = document.getElementById(UTF8ToString(id));
-    var t = UTF8ToString(text);
-    if (element && element.textContent !== t)
-        element.textContent = t;
+    tessavorPanel.words(document.getElementById(UTF8ToString(id)), UTF8ToString(text));
 });
 
 // One line a call: the pass's number (0 when the frame has no passes), a
-// tab, the call.
+// tab, the call, a tab, the program's line that made it (Gl11Call::place).
 EM_JS(void, showCalls, (const char* lines), { tessavorPanel.list(UTF8ToString(lines)); });
 
-// Pass `stop` (from 0) drew with `state`: its caption, and, for the mark
-// and the image, why they are empty when the floor, seen from below, was
-// culled away while marking and the stencil was cleared.
+// The frame whose passes are pictured, and the call each pass's picture is
+// after.
+static const Gl11Frame* pictured;
+static int passStops[4];
+
+// Whether `frame` cleared the stencil before call `upTo`.
+static bool stencilCleared(const Gl11Frame& frame, int upTo)
+{
+    for (int i = 0; i <= upTo; i++) {
+        const Gl11Call& c = frame.calls[size_t(i)];
+        if (c.name == gl11Clear && (unsigned(c.args[0]) & GL_STENCIL_BUFFER_BIT) && !heldBack(frame, i))
+            return true;
+    }
+    return false;
+}
+
+// Pass `stop` (from 0) drew with `state`: its caption, and what it drew, as
+// the frame's counts of its triangles say.
 static void passSeen(int stop, const Gl11State& state)
 {
-    const Gl11State::Drawing& d = state.drawing;
-    const bool empty = panel.markEmpty && (stop == 0 || (stop == 1 && d.stencilTest && d.stencilFunc == GL_EQUAL));
-    const std::string caption = passCaption(state) + (empty ? ". " + fromBelowCaption(stop + 1) : "");
+    const Gl11Frame& frame = *pictured;
+    const int from = stop > 0 ? passStops[stop - 1] + 1 : 0;
+    const Gl11Triangles marks = trianglesOf(frame, 0, passStops[0]);
+    const std::string drawn = passDrawn(stop + 1, state, trianglesOf(frame, from, passStops[stop]),
+                                        stencilCleared(frame, passStops[stop]), marks.drawn > 0);
+    const std::string caption = passCaption(state) + (drawn.empty() ? "" : ". " + drawn);
     showText(("tessavorPass" + std::to_string(stop + 1) + "State").c_str(), caption.c_str());
 }
 
@@ -70,6 +86,8 @@ static void listCalls(const Gl11Frame& frame)
         // The part of the frame, 6 for all of a frame without the passes.
         const int pass = passes ? int(framePart(parts, calls[size_t(i)])) : 6;
         std::string text = callText(calls[size_t(i)]);
+        // The program's line that made the line's first call.
+        const std::string place = std::to_string(calls[size_t(i)].place);
         // A run of pairs with nothing between them is one line.
         if (calls[size_t(i)].name == gl11Begin) {
             int pairs = 0, last = i;
@@ -85,7 +103,7 @@ static void listCalls(const Gl11Frame& frame)
         if (heldBack(frame, i))
             text += "  — left out";
         panel.lineEnds.push_back(i);
-        lines += std::to_string(pass) + "\t" + text + "\n";
+        lines += std::to_string(pass) + "\t" + text + "\t" + place + "\n";
     }
     showCalls(lines.c_str());
 }
@@ -104,25 +122,16 @@ static int lastDraw(const Gl11Frame& frame, int call)
 static void frameBegins()
 {
     panel.parts = FrameParts{};
-    panel.stencilCleared = panel.markEmpty = false;
     withoutFrameBegun();
     if (anyWithout())
         liveFrameBegun();
 }
 
-// Each call before it is made: held back if a switch leaves it out, and
-// whether the mark is empty, its floor culled away seen from below.
+// Each call before it is made: held back if a switch leaves it out.
 static bool callArrives(const Gl11Call& call)
 {
     const FramePart part = framePart(panel.parts, call);
-    const bool made = !withoutHolds(call, part);
-    if (call.name == gl11Clear && made && (unsigned(call.args[0]) & GL_STENCIL_BUFFER_BIT))
-        panel.stencilCleared = true;
-    if (call.name == gl11End && part == partStencil) {
-        const Gl11State& now = gl11Current();
-        panel.markEmpty = panel.stencilCleared && now.drawing.cullFace && eyeBelow(now.modelview[now.modelviewTop]);
-    }
-    return made;
+    return !withoutHolds(call, part);
 }
 
 static Board* passBoard()
@@ -141,7 +150,7 @@ static void freeze(const Gl11Frame& frame)
 {
     panel.showing = Showing::frozen;
     panel.frozen = frame;
-    panel.chosen = -1;
+    panel.chosen = panel.chosenCall = -1;
     historyFrozen(&panel.frozen);
     listCalls(frame);
 }
@@ -155,7 +164,8 @@ static void drawPasses(const Gl11Frame& frame)
         return;
     int stops[4];
     for (int k = 0; k < 4; k++)
-        stops[k] = lastDraw(frame, ends[k]);
+        passStops[k] = stops[k] = lastDraw(frame, ends[k]);
+    pictured = &frame;
     const unsigned buffers[4] = {pictureStencil, pictureColour, pictureColour, pictureColour};
     drawPictures(passBoard(), frame, stops, buffers, 4, passSeen);
 }
@@ -173,19 +183,47 @@ static void frameDrawn(const Gl11Frame& frame)
     drawPasses(frame);
 }
 
-// The state before the chosen line's calls and after them.
+// The state before the chosen calls, the first to the last of them.
 static Gl11State before;
+static int chosenFirst, chosenLast;
 static bool drawnYet;
 
+// What they did, the state after them, and the matrices.
 static void callSeen(int stop, const Gl11State& state)
 {
     if (stop == 0) {
         before = state;
         return;
     }
-    const std::string text = changeLine(before, state) + " Now: " + stateLine(before, state) + "." +
-                             (drawnYet ? "" : " " + nothingDrawnYet());
+    const Gl11Frame& frame = panel.frozen;
+    const bool stencilKept = !stencilCleared(frame, int(frame.calls.size()) - 1);
+    const std::string text = effectLine(frame, chosenFirst, chosenLast, before, state) + " Now: " +
+                             stateLine(before, state) + "." + (drawnYet ? "" : " " + nothingDrawnYet(stencilKept));
     showText("tessavorAfterState", text.c_str());
+    const bool one = chosenFirst == chosenLast;
+    const std::string matrices = matrixCaption(false, one, before, state) +
+                                 matrixRows(state.modelview[state.modelviewTop]) + "\n" +
+                                 matrixCaption(true, one, before, state) +
+                                 matrixRows(state.projection[state.projectionTop]);
+    showText("tessavorMatrices", matrices.c_str());
+}
+
+// The buffers and state after calls `first` to `last` of the frozen frame.
+static void chooseCalls(int first, int last)
+{
+    const Gl11Frame& frame = panel.frozen;
+    const int stops[2] = {first - 1, last};
+    chosenFirst = first;
+    chosenLast = last;
+    drawnYet = false;
+    for (int i = 0; i <= last; i++) {
+        const Gl11Name name = frame.calls[size_t(i)].name;
+        if ((name == gl11Clear || name == gl11End) && !heldBack(frame, i))
+            drawnYet = true;
+    }
+    const unsigned buffers[2] = {0, pictureColour | pictureStencil};
+    drawPictures(callBoard(), frame, stops, buffers, 2, callSeen);
+    historyChosen(last);
 }
 
 extern "C" {
@@ -238,17 +276,29 @@ EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
     if (line < 0 || line >= int(panel.lineEnds.size()))
         return;
     panel.chosen = line;
-    const Gl11Frame& frame = panel.frozen;
-    const int stops[2] = {line > 0 ? panel.lineEnds[size_t(line - 1)] : -1, panel.lineEnds[size_t(line)]};
-    drawnYet = false;
-    for (int i = 0; i <= stops[1]; i++) {
-        const Gl11Name name = frame.calls[size_t(i)].name;
-        if ((name == gl11Clear || name == gl11End) && !heldBack(frame, i))
-            drawnYet = true;
-    }
-    const unsigned buffers[2] = {0, pictureColour | pictureStencil};
-    drawPictures(callBoard(), frame, stops, buffers, 2, callSeen);
-    historyChosen(stops[1]);
+    panel.chosenCall = -1;
+    chooseCalls(line > 0 ? panel.lineEnds[size_t(line - 1)] + 1 : 0, panel.lineEnds[size_t(line)]);
+}
+
+// The same after call `call` of an opened run.
+EMSCRIPTEN_KEEPALIVE void panelChooseCall(int call)
+{
+    if (call < 0 || call >= int(panel.frozen.calls.size()))
+        return;
+    panel.chosenCall = call;
+    chooseCalls(call, call);
+}
+
+// The calls of listed line `line`, a run of glBegin … glEnd pairs, as
+// runLines writes them.
+EMSCRIPTEN_KEEPALIVE const char* panelRun(int line)
+{
+    static std::string lines;
+    lines.clear();
+    if (line >= 0 && line < int(panel.lineEnds.size()))
+        lines = runLines(panel.frozen, line > 0 ? panel.lineEnds[size_t(line - 1)] + 1 : 0,
+                         panel.lineEnds[size_t(line)]);
+    return lines.c_str();
 }
 
 // "Save this frame": what the frozen frame's file says (save.h), handed to
@@ -278,7 +328,10 @@ EMSCRIPTEN_KEEPALIVE int panelPlaced()
         return 1;
     }
     drawPasses(panel.frozen);
-    panelChoose(panel.chosen);
+    if (panel.chosenCall >= 0)
+        panelChooseCall(panel.chosenCall);
+    else
+        panelChoose(panel.chosen);
     return 1;
 }
 

@@ -103,23 +103,111 @@
       live();
   });
 
+  // The chosen call is scrolled into the list's view, with its pass's name
+  // when it is the pass's first, and the page itself never moves for it.
+  function within(row) {
+    var heading = row.previousElementSibling, l = list.getBoundingClientRect(), top = l.top + list.clientTop;
+    var from = (heading && heading.className === 'pass' ? heading : row).getBoundingClientRect().top;
+    var to = row.getBoundingClientRect().bottom;
+    if (from < top)
+      list.scrollTop += from - top;
+    else if (to > top + list.clientHeight)
+      list.scrollTop += Math.min(to - top - list.clientHeight, from - top);
+  }
+  // Reached by the keyboard, the list brings its pictures and the state
+  // after its call on the screen with it, the arrow keys being the list's.
+  list.addEventListener('focus', function () {
+    if (list.matches(':focus-visible'))
+      inspector.scrollIntoView({block: 'nearest'});
+  });
+
   // The pictures after the chosen call are named by it.
   var afterColour = document.getElementById('tessavorAfterColourCaption');
   var afterStencil = document.getElementById('tessavorAfterStencilCaption');
   function choose(row) {
     if (row < 0 || row >= rows.length)
       return;
-    if (chosen >= 0)
+    if (chosen >= 0 && rows[chosen])
       rows[chosen].setAttribute('aria-selected', 'false');
     chosen = row;
     rows[row].setAttribute('aria-selected', 'true');
     list.setAttribute('aria-activedescendant', rows[row].id);
-    rows[row].scrollIntoView({block: 'nearest'});
-    var call = rows[row].textContent;
+    within(rows[row]);
+    var call = rows[row].firstChild.textContent;
     afterColour.textContent = 'Colour buffer after ' + call;
     afterStencil.textContent = 'Stencil buffer after ' + call + ' (white: marked)';
-    Module._panelChoose(row);
+    if (rows[row].dataset['call'] !== undefined)
+      Module._panelChooseCall(+rows[row].dataset['call']);
+    else
+      Module._panelChoose(+rows[row].dataset.line);
   }
+
+  // A run of glBegin … glEnd pairs opens to its calls, each an option
+  // after it, and closes again; the options are counted again in order.
+  function recount() {
+    var was = rows[chosen];
+    rows = Array.prototype.slice.call(list.querySelectorAll('[role=option]'));
+    rows.forEach(function (r, i) { r.id = 'tessavorCall' + i; });
+    chosen = rows.indexOf(was);
+    if (was)
+      list.setAttribute('aria-activedescendant', was.id);
+  }
+  function runOf(row) {
+    var r = rows[row];
+    return r && r.dataset['run'] !== undefined ? list.querySelector('[data-line="' + r.dataset['run'] + '"]') : r;
+  }
+  function openRun(row, open) {
+    var run = runOf(row);
+    if (!run || !run.classList.contains('run') || run.classList.contains('open') === open)
+      return false;
+    run.classList.toggle('open', open);
+    if (open) {
+      var after = run;
+      UTF8ToString(Module._panelRun(+run.dataset.line)).split('\n').forEach(function (line) {
+        if (!line)
+          return;
+        var tab = line.indexOf('\t'), r = document.createElement('li');
+        r.setAttribute('role', 'option');
+        r.setAttribute('aria-selected', 'false');
+        r.className = 'inner';
+        r.dataset['call'] = line.slice(0, tab);
+        r.dataset['run'] = run.dataset.line;
+        r.textContent = line.slice(tab + 1);
+        after.after(r);
+        after = r;
+      });
+    } else
+      list.querySelectorAll('[data-run="' + run.dataset.line + '"]').forEach(function (r) { r.remove(); });
+    var inside = !open && rows[chosen] && !rows[chosen].isConnected;
+    recount();
+    if (inside || chosen < 0)
+      choose(rows.indexOf(run));
+    return true;
+  }
+
+  // The words of a caption or line, each glossary entry marked [entry|words]
+  // made a link to the entry; the panel's own words, which hold no markup.
+  function words(element, text) {
+    if (!element || element['tessavorText'] === text)
+      return;
+    element['tessavorText'] = text;
+    element.textContent = '';
+    // The text split at the marks: words, an entry, its words, words, ...
+    var parts = text.split(/\[([a-z-]+)\|([^\]]*)\]/);
+    for (var k = 0; k < parts.length; k += 3) {
+      element.append(parts[k]);
+      if (k + 2 < parts.length) {
+        var link = document.createElement('a');
+        link.href = '#tessavorTerm-' + parts[k + 1];
+        link.textContent = parts[k + 2];
+        element.append(link);
+      }
+    }
+  }
+  // The two matrices after the chosen call, a row a line.
+  var matrices = document.createElement('p');
+  matrices.id = 'tessavorMatrices';
+  document.getElementById('tessavorAfterState').after(matrices);
 
   // The frame's parts, as the page numbers them: the set-up, the four
   // passes, what follows, and a frame not drawn in the passes.
@@ -130,7 +218,8 @@
                '4 Floor blended: the floor laid over the image, see-through',
                'Shown: the frame goes to the screen', 'The frame'];
   window.tessavorPanel = {
-    // One line a call: its pass's number, a tab, the call.
+    // One line a call: its pass's number, a tab, the call, a tab, the
+    // program's line that made it, which the view of the source shows.
     list: function (text) {
       list.textContent = '';
       rows = [];
@@ -160,27 +249,41 @@
         row.setAttribute('aria-selected', 'false');
         row.id = 'tessavorCall' + rows.length;
         row.dataset.line = rows.length;
-        row.textContent = line.slice(tab + 1);
+        var fields = line.slice(tab + 1).split('\t');
+        row.textContent = fields[0];
+        row.dataset['place'] = fields[1];
+        if (fields[0].indexOf('glBegin(') === 0)
+          row.className = 'run';
         group.appendChild(row);
         rows.push(row);
       });
       inspector.hidden = false;
       freeze.textContent = 'Back to live';
       say('Frozen: ' + rows.length + ' calls listed, in ' + (pass < 6 ? 'the set-up, the four passes and the frame shown' : 'one group') +
-          '; the arrow keys in the list choose one, and the pictures show the buffers after it.');
+          '; the arrow keys in the list choose one, and the pictures show the buffers after it;' +
+          ' Right and Left open and close a run of glBegin and glEnd.');
       // Once the frame that froze has been drawn, not from within it.
       setTimeout(function () { choose(0); }, 0);
     },
-    chosen: function () { return chosen; }
+    chosen: function () { return chosen; },
+    words: words
   };
 
+  // A second click on a run opens or closes it.
   list.addEventListener('click', function (e) {
-    if (e.target.dataset.line !== undefined)
-      choose(+e.target.dataset.line);
+    var option = e.target.closest('[role=option]'), row = rows.indexOf(option);
+    if (row >= 0 && !(row === chosen && openRun(row, !option.classList.contains('open'))))
+      choose(row);
   });
   // Keys here are the list's, never the program's.
   list.addEventListener('keydown', function (e) {
     e.stopPropagation();
+    var run = runOf(chosen);
+    if (run && (e.key === 'ArrowRight' || e.key === 'ArrowLeft' || e.key === 'Enter') &&
+        openRun(chosen, e.key === 'Enter' ? !run.classList.contains('open') : e.key === 'ArrowRight')) {
+      e.preventDefault();
+      return;
+    }
     var to = {ArrowDown: chosen + 1, ArrowUp: chosen - 1, Home: 0, End: rows.length - 1}[e.key];
     if (to === undefined)
       return;
@@ -201,16 +304,15 @@
   if (!how || !box)
     return;
   var back = document.getElementById('tessavorAllBack'), canvas = document.getElementById('tessavor');
+  // The line is in the tree from the start, empty until it speaks.
   var line = document.createElement('p');
   line.id = 'tessavorWithoutLine';
   line.setAttribute('role', 'status');
-  line.hidden = true;
   canvas.parentNode.appendChild(line);
   var ready = false, steps = [];
 
   function shown() {
     var out = steps.filter(function (s) { return s.input.checked; });
-    line.hidden = !out.length;
     back.disabled = !out.length;
     line.textContent = out.length ? 'Left out: ' + out.map(function (s) { return s.name; }).join('; ') +
                                     '. This is not the program\'s picture.' : '';
@@ -219,6 +321,7 @@
     UTF8ToString(Module._panelSteps()).split('\n').forEach(function (text) {
       if (!text)
         return;
+      // Named by its step; its sentence, outside the label, describes it.
       var field = text.split('\t'), k = steps.length;
       var label = document.createElement('label'), input = document.createElement('input');
       var why = document.createElement('span');
@@ -230,8 +333,7 @@
       why.className = 'why';
       why.textContent = field[2];
       label.append(input, ' Without ' + field[1]);
-      label.appendChild(why);
-      box.appendChild(label);
+      box.append(label, why);
       input.addEventListener('change', function () {
         Module._panelWithout(k, input.checked ? 1 : 0);
         Module._pageRepaint();
@@ -241,6 +343,10 @@
     });
   }
   function allBack() {
+    // The button is disabled once every step is back: the focus goes to the
+    // first switch rather than to the page.
+    if (document.activeElement === back && steps.length)
+      steps[0].input.focus({preventScroll: true});
     steps.forEach(function (s) { s.input.checked = false; });
     if (ready) {
       Module._panelWithout(-1, 0);

@@ -13,7 +13,11 @@ struct Gl11Frame {
     Gl11State start;  // the state the frame's first call met
     std::vector<Gl11Call> calls;
     std::vector<int> heldBack;  // the calls kept but never made, in order
+    std::vector<int> triangles;  // the five counts of Gl11Triangles met by each call, and after the last
 };
+
+// What became of the triangles of calls `first` to `last` of `frame`.
+Gl11Triangles trianglesOf(const Gl11Frame& frame, int first, int last);
 
 // Whether call `i` of `frame` was held back.
 bool heldBack(const Gl11Frame& frame, int i);

@@ -2,18 +2,11 @@
 // and the words for the state.
 #include "save.h"
 
-#include "captions.h"
+#include "effects.h"
 #include "passes.h"
 #include "pictures.h"
 #include "switches.h"
 #include "text.h"
-
-// Where the program makes the call. The recorded calls do not say yet: the
-// column is kept, empty, for when they do.
-static std::string programLine(const Gl11Call&)
-{
-    return "";
-}
 
 // Made again, the frame tells the state after each call, which is written
 // out as it is met.
@@ -36,8 +29,9 @@ static void seen(int stop, const Gl11State& state)
             made.line++;
         std::string& t = made.text;
         (t += std::to_string(made.line)) += heldBack(*made.frame, i) ? "\t1\t" : "\t0\t";
-        (((t += callText(call)) += '\t') += programLine(call)) += '\t';
-        (((t += changeLine(made.before, state)) += '\t') += stateLine(made.before, state)) += '\n';
+        (((t += callText(call)) += '\t') += std::to_string(call.place)) += '\t';
+        (((t += unmarked(effectLine(*made.frame, i, i, made.before, state))) += '\t') +=
+         unmarked(stateLine(made.before, state))) += '\n';
         if (i == made.eyeCall)
             made.eye = eyeBelow(state.modelview[state.modelviewTop]) ? 1 : 0;
     }

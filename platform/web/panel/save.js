@@ -17,22 +17,15 @@
     link.click();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
   }
-  // The picture's box on its board, in the board's device pixels, as
-  // panel.js places it there.
-  function picture(p, file) {
-    var board = document.getElementById(p[0]), ratio = devicePixelRatio || 1;
-    var r = board.getBoundingClientRect(), b = document.getElementById(p[1]).getBoundingClientRect();
-    var x = Math.round((b.left - r.left) * ratio), y = Math.round((b.top - r.top) * ratio);
-    var w = Math.min(Math.round(b.width * ratio), board.width - x), h = Math.min(Math.round(b.height * ratio), board.height - y);
-    var copy = document.createElement('canvas');
-    copy.width = w;
-    copy.height = h;
-    copy.getContext('2d').drawImage(board, x, y, w, h, 0, 0, w, h);
-    copy.toBlob(function (png) { download(file, png); }, 'image/png');
+  // The program's line, as the call list names it: file and line, the file
+  // by its code in the page's source (source.json).
+  function where(place, files) {
+    var name = files[Math.floor(place / 65536)], line = place % 65536;
+    return name ? name + ' line ' + line : 'line ' + line + ' of a file the page\'s source does not hold';
   }
   // The file: a header, then each part of the frame under the inspector's
   // heading of its group and each call there, in a block of its own.
-  function file(made, chosen) {
+  function file(made, chosen, files) {
     var calls = made.split('\n'), head = calls.shift().split('\t'), eye = head.shift(), names = {}, last = 0;
     calls.pop();
     // The steps left out: each id, then its name.
@@ -61,29 +54,50 @@
       var heading = document.getElementById('tessavorCall' + call[0]).parentNode.querySelector('.pass').textContent;
       if (heading !== group)
         text += '\n\n' + (group = heading);
-      text += '\n' + (i + 1) + '  ' + call[2] + (call[1] === '1' ? '  \u2014 left out' : '') + '\n      program line: ' + call[3] +
+      text += '\n' + (i + 1) + '  ' + call[2] + (call[1] === '1' ? '  \u2014 left out' : '') + '\n      program line: ' + where(+call[3], files) +
               '\n      ' + call[4] + '\n      Now: ' + call[5] + '.' +
               (i + 1 === last ? '\n      chosen in the inspector: the after pictures are of the buffers right after this call' : '');
     });
     return {name: name, text: text + '\n'};
   }
-  // The frame is made again and its file given to `made`, then the
-  // pictures are read.
-  var saved = null;
+  // The frame is made again and what its file says given to `made`; the
+  // pictures are read at once, and the file written once the names of the
+  // program's files are here.
+  var made = null;
+  // A picture's box on its board, in the board's device pixels, as
+  // panel.js places it there, copied.
+  function copy(p) {
+    var board = document.getElementById(p[0]), ratio = devicePixelRatio || 1;
+    var r = board.getBoundingClientRect(), b = document.getElementById(p[1]).getBoundingClientRect();
+    var x = Math.round((b.left - r.left) * ratio), y = Math.round((b.top - r.top) * ratio);
+    var w = Math.min(Math.round(b.width * ratio), board.width - x), h = Math.min(Math.round(b.height * ratio), board.height - y);
+    var copy = document.createElement('canvas');
+    copy.width = w;
+    copy.height = h;
+    copy.getContext('2d').drawImage(board, x, y, w, h, 0, 0, w, h);
+    return copy;
+  }
   window.tessavorSaving = {
-    made: function (text) { saved = file(text, tessavorPanel.chosen()); },
+    made: function (text) { made = text; },
     press: function () {
-      saved = null;
+      made = null;
       Module._panelSave();
-      if (!saved) {
+      if (!made) {
         line.textContent = 'This frame cannot be saved: its pictures cannot be drawn again here.';
         return;
       }
-      var name = saved.name;
-      download(name + '.txt', new Blob([saved.text], {type: 'text/plain;charset=utf-8'}));
-      pictures.forEach(function (p) { picture(p, name + p[2] + '.png'); });
-      line.textContent = 'Downloading ' + name + '.txt and its six pictures, ' + name + '-pass-1.png to -after-stencil.png' +
-                         ' (the browser may ask to allow several files).';
+      var text = made, chosen = tessavorPanel.chosen(), copies = pictures.map(copy);
+      fetch('source.json').then(function (r) { return r.json(); }).then(null, function () { return []; }).then(function (all) {
+        var files = {};
+        all.forEach(function (f) { files[f[1]] = f[0]; });
+        var saved = file(text, chosen, files), name = saved.name;
+        download(name + '.txt', new Blob([saved.text], {type: 'text/plain;charset=utf-8'}));
+        copies.forEach(function (c, k) {
+          c.toBlob(function (png) { download(name + pictures[k][2] + '.png', png); }, 'image/png');
+        });
+        line.textContent = 'Downloading ' + name + '.txt and its six pictures, ' + name + '-pass-1.png to -after-stencil.png' +
+                           ' (the browser may ask to allow several files).';
+      });
     }
   };
   document.getElementById('tessavorFreeze').addEventListener('click', function () { line.textContent = ''; });

@@ -3,6 +3,7 @@
 
 #include "number.h"
 
+#include <cmath>
 #include <cstdio>
 
 static const char* enumName(unsigned value)
@@ -87,4 +88,57 @@ std::string callText(const Gl11Call& call)
                                : numberText(v);
     }
     return text + (inArray ? "})" : ")");
+}
+
+void addNumber(std::string& out, int n)
+{
+    out += numberText(n);
+}
+
+void addValue(std::string& out, double v)
+{
+    const double rounded = std::nearbyint(v * 10000) / 10000;
+    out += numberText(rounded == 0 ? 0 : rounded);
+}
+
+template <typename T>
+static void addList(std::string& out, const T* values, int count)
+{
+    for (int k = 0; k < count; k++) {
+        out += k ? ", " : "(";
+        addValue(out, values[k]);
+    }
+    out += ")";
+}
+
+void addValues(std::string& out, const float* values, int count)
+{
+    addList(out, values, count);
+}
+
+void addValues(std::string& out, const double* values, int count)
+{
+    addList(out, values, count);
+}
+
+void addColour(std::string& out, const float colour[4])
+{
+    addValues(out, colour, 3);
+    out += ", alpha ";
+    addValue(out, colour[3]);
+}
+
+std::string unmarked(const std::string& text)
+{
+    std::string words;
+    bool entry = false;
+    for (char c : text) {
+        if (c == '[')
+            entry = true;
+        else if (c == '|' && entry)
+            entry = false;
+        else if (c != ']' && !entry)
+            words += c;
+    }
+    return words;
 }

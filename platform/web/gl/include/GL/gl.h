@@ -59,6 +59,11 @@ typedef double GLdouble;
 extern "C" {
 #endif
 
+// Where the program made its latest call, for the page's panel, which names
+// the line that made each call: glu.h notes it before each call, as its
+// file's code (gl11FileCode) times 65536 plus its line.
+extern unsigned gl11CallerPlace;
+
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
 void glClear(GLbitfield mask);
