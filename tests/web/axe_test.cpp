@@ -61,8 +61,8 @@ web::Visit desktop()
 
 // The panel closed, opened with its glossary, a step left out and put
 // back, a frame frozen, its calls stepped through, a run of them opened, a
-// pixel's history asked, its link copied, and the program's source opened
-// at one's line, and the frame saved.
+// pixel's history asked, the frame saved, its link copied, and the
+// program's source opened at one's line.
 TEST(PageAxe, FindsNothingWithThePanelClosedOpenSwitchedFrozenAndStepped)
 {
     const web::Session session;
@@ -93,17 +93,17 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenSwitchedFrozenAndStepped)
     ASSERT_TRUE(devtools::key("ArrowRight", 0x27));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorCursorSaid').textContent !== ''", 60));
     expectNone("a pixel's history and the cursor");
+    // Saved, with the line that says so; the downloads go nowhere.
+    devtools::call("Browser.setDownloadBehavior", {{"behavior", "deny"}}, nullptr, true);
+    ASSERT_TRUE(web::click("#tessavorSave") &&
+                devtools::waitFor("document.getElementById('tessavorSavedLine').textContent !== ''", 120));
+    expectNone("frame saved");
     ASSERT_TRUE(web::click("#tessavorLinkCopy") &&
                 devtools::waitFor("document.getElementById('tessavorLinkSaid').textContent !== ''", 120));
     expectNone("a link copied");
     ASSERT_TRUE(web::click("#tessavorShowSource") &&
                 devtools::waitFor("document.getElementById('tessavorSource').open", 60));
     expectNone("the program's source open at a call's line");
-    // Saved, with the line that says so; the downloads go nowhere.
-    devtools::call("Browser.setDownloadBehavior", {{"behavior", "deny"}}, nullptr, true);
-    ASSERT_TRUE(web::click("#tessavorSave") &&
-                devtools::waitFor("document.getElementById('tessavorSavedLine').textContent !== ''", 120));
-    expectNone("frame saved");
 }
 
 // A link with fields ignored, each said in a line of its own.

@@ -47,8 +47,8 @@
                             : 'Nothing left out.') +
                '\n' + calls.length + ' calls. The pictures saved with this file show the buffers at the end of each pass' +
                ' (-pass-1 to -pass-4) and right after call ' + last + ', chosen in the inspector (-after-colour, -after-stencil).' +
-               '\nEach call: its number and text, the program\'s line that makes it, what it changed, and the state after it,' +
-               ' [brackets] around what it changed.';
+               '\nEach call: its number and text, the program\'s line that made it, what it did, and the state after it,' +
+               ' "just changed" where it changed that.';
     var group = '';
     calls.forEach(function (call, i) {
       var heading = document.getElementById('tessavorCall' + call[0]).parentNode.querySelector('.pass').textContent;
