@@ -4,7 +4,11 @@
 // picture moved with the arrow keys and Enter, asks the history of that
 // pixel of the finished frame. The page loads it as a frame is first
 // frozen (history_loader.js), after its first frame and with the runtime
-// running; nothing of it runs while the panel is live.
+// running; nothing of it runs while the panel is live. It loads the tools
+// that answer it in turn (tessavor_tools.js and .wasm, platform/web/tools),
+// handing them each frozen frame as the main module left it
+// (panel/frozen.cpp), and asks them what was asked before they were in once
+// they are.
 (function () {
   var how = document.getElementById('tessavorHow'), inspector = document.getElementById('tessavorInspector');
   var box = document.getElementById('tessavorBuffers');
@@ -17,6 +21,47 @@
   said.className = 'unseen';
   said.setAttribute('role', 'status');
   box.parentNode.insertBefore(said, box);
+  var loading = document.createElement('p');
+  loading.id = 'tessavorToolsSaid';
+  loading.setAttribute('role', 'status');
+  loading.textContent = 'The depth and stencil pictures and the pixel history are loading.';
+  box.parentNode.insertBefore(loading, box);
+
+  var tools = null, asked = [];
+  function run(name, args) {
+    if (tools)
+      tools[name].apply(null, args);
+    else
+      asked.push([name, args]);
+  }
+  function handFrozen() {
+    var frozen = window.tessavorFrozen;
+    if (!tools || !frozen)
+      return;
+    tools.HEAPU8.set(frozen.frame, tools._historyRoom(frozen.frame.length));
+    tools._historyFrozen();
+    if (frozen.chosen >= 0)
+      tools._historyChosen(frozen.chosen);
+  }
+  function failed() {
+    loading.hidden = false;
+    loading.textContent = 'The depth and stencil pictures and the pixel history could not be loaded ' +
+                          '(tessavor_tools.wasm): reload the page.';
+  }
+  var script = document.createElement('script');
+  script.src = 'tessavor_tools.js';
+  script.onerror = failed;
+  script.onload = function () {
+    TessavorTools().then(function (module) {
+      tools = module;
+      loading.hidden = true;
+      loading.textContent = '';
+      handFrozen();
+      asked.forEach(function (a) { tools[a[0]].apply(null, a[1]); });
+      asked = [];
+    }, failed);
+  };
+  document.body.appendChild(script);
 
   var pictures = ['tessavorPass1', 'tessavorPass2', 'tessavorPass3', 'tessavorPass4', 'tessavorAfterColour',
                   'tessavorAfterStencil'].map(function (id) { return document.getElementById(id); });
@@ -58,7 +103,7 @@
     // At most 800 pixels wide, as the page's memory holds the buffers whole.
     var r = box.querySelector('canvas').getBoundingClientRect(), width = Math.min(800, Math.round(r.width * ratio));
     if (r.width && r.height)
-      Module._historyPlace(width, Math.round(width * r.height / r.width));
+      run('_historyPlace', [width, Math.round(width * r.height / r.width)]);
   }
   new ResizeObserver(place).observe(box);
 
@@ -75,7 +120,7 @@
   }
   function ask() {
     var g = grid();
-    Module._historyPixel(g[0], g[1], cursor[0], cursor[1]);
+    run('_historyPixel', [g[0], g[1], cursor[0], cursor[1]]);
   }
   pictures.forEach(function (p) {
     p.addEventListener('click', function (e) {
@@ -97,7 +142,7 @@
       e.preventDefault();
       e.stopPropagation();
       show(at[0] + to[0], at[1] + to[1]);
-      Module._historyCursor(g[0], g[1], cursor[0], cursor[1]);
+      run('_historyCursor', [g[0], g[1], cursor[0], cursor[1]]);
     } else if (e.key === 'Enter' || e.key === ' ') {
       e.preventDefault();
       e.stopPropagation();
@@ -199,6 +244,8 @@
     return s + '. Final colour ' + final + '.';
   }
   window.tessavorHistory = {
+    frozen: handFrozen,
+    chosen: function () { run('_historyChosen', [window.tessavorFrozen.chosen]); },
     picture: function (kind, k, rgba, width, height, a, b, c) {
       var id = (kind ? 'tessavorStencil' : 'tessavorDepth') + (k || 'After'), canvas = document.getElementById(id);
       canvas.width = width;
