@@ -8,16 +8,18 @@
 
 #include <emscripten.h>
 
+// Told to history.js once it is in: until then window.tessavorHistory is
+// the page's element of that id.
 EM_JS(void, handFrame, (const unsigned char* bytes, int size), {
     var frame = HEAPU8.slice(bytes, bytes + size);
     window['tessavorFrozen'] = {'frame': frame, 'chosen': -1};
-    if (window['tessavorHistory'])
+    if (window['tessavorHistory']['frozen'])
         window['tessavorHistory']['frozen']();
 });
 
 EM_JS(void, handChosen, (int call), {
     window['tessavorFrozen']['chosen'] = call;
-    if (window['tessavorHistory'])
+    if (window['tessavorHistory']['chosen'])
         window['tessavorHistory']['chosen']();
 });
 
