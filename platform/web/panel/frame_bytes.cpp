@@ -118,7 +118,7 @@ std::vector<unsigned char> frameBytes(const Gl11Frame& frame)
     return out;
 }
 
-bool frameFromBytes(const unsigned char* bytes, size_t size, Gl11Frame& frame)
+bool frameFromBytes(const unsigned char* bytes, std::size_t size, Gl11Frame& frame)
 {
     Gl11Frame read;
     Reader r{bytes, bytes + size};

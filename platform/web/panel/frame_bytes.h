@@ -7,8 +7,9 @@
 
 #include "record.h"
 
+#include <cstddef>
 #include <vector>
 
 std::vector<unsigned char> frameBytes(const Gl11Frame& frame);
 // False, and `frame` untouched, when the bytes are not a frame this build writes.
-bool frameFromBytes(const unsigned char* bytes, size_t size, Gl11Frame& frame);
+bool frameFromBytes(const unsigned char* bytes, std::size_t size, Gl11Frame& frame);
