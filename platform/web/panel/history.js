@@ -38,7 +38,9 @@
     var frozen = window.tessavorFrozen;
     if (!tools || !frozen)
       return;
-    tools.HEAPU8.set(frozen.frame, tools._historyRoom(frozen.frame.length));
+    // Room first: making it may grow the memory, and with it the view.
+    var room = tools._historyRoom(frozen.frame.length);
+    tools.HEAPU8.set(frozen.frame, room);
     tools._historyFrozen();
     if (frozen.chosen >= 0)
       tools._historyChosen(frozen.chosen);
