@@ -72,8 +72,6 @@
       var figure = document.createElement('figure'), shown = document.createElement('div');
       var canvas = document.createElement('canvas'), caption = document.createElement('figcaption');
       canvas.id = 'tessavor' + kind + of;
-      canvas.setAttribute('role', 'img');
-      canvas.setAttribute('aria-labelledby', canvas.id + 'Caption');
       caption.id = canvas.id + 'Caption';
       shown.className = 'picture';
       shown.appendChild(canvas);
@@ -253,6 +251,9 @@
       canvas.width = width;
       canvas.height = height;
       canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      // A picture, named by its caption, once the tools have drawn one.
+      canvas.setAttribute('role', 'img');
+      canvas.setAttribute('aria-labelledby', id + 'Caption');
       var text = kind ? 'Stencil values ' + of(k) + ': ' +
                         (a ? '1 (amber, marked) on ' + percent(a) + ' of the picture, 0 (dark blue) elsewhere'
                            : '0 (dark blue) everywhere, nothing marked') +
