@@ -483,7 +483,7 @@ TEST(PageHistory, ItsToolsAreSaidLoadingThenGoneOrSaidMissing)
         ASSERT_EQ(web::openWith(visit, web::reducedMotion()), "");
         ASSERT_EQ(web::freezeAFrame(), "");
         EXPECT_TRUE(devtools::waitFor(std::string(line) + " !== null && " + line +
-                                          ".textContent.includes('could not be loaded (tessavor_tools.wasm)')", 60))
+                                          ".textContent.includes('could not be loaded (" + missing + ")')", 60))
             << "expected the tools said missing, and the line says "
             << devtools::evaluate(std::string(line) + " && " + line + ".textContent").dump();
         EXPECT_EQ(devtools::evaluate(std::string(line) + ".hidden"), false);

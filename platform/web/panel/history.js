@@ -45,14 +45,14 @@
     if (frozen.chosen >= 0)
       tools._historyChosen(frozen.chosen);
   }
-  function failed() {
+  function failed(file) {
     loading.hidden = false;
-    loading.textContent = 'The depth and stencil pictures and the pixel history could not be loaded ' +
-                          '(tessavor_tools.wasm): reload the page.';
+    loading.textContent = 'The depth and stencil pictures and the pixel history could not be loaded (' + file +
+                          '): reload the page.';
   }
   var script = document.createElement('script');
   script.src = 'tessavor_tools.js';
-  script.onerror = failed;
+  script.onerror = function () { failed('tessavor_tools.js'); };
   script.onload = function () {
     TessavorTools().then(function (module) {
       tools = module;
@@ -61,7 +61,7 @@
       handFrozen();
       asked.forEach(function (a) { tools[a[0]].apply(null, a[1]); });
       asked = [];
-    }, failed);
+    }, function () { failed('tessavor_tools.wasm'); });
   };
   document.body.appendChild(script);
 
