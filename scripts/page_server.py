@@ -24,6 +24,9 @@ PAGE = {
     "/tessavor.wasm": ("tessavor.wasm", "application/wasm"),
     # The pixel history's script, loaded as a frame is first frozen.
     "/history.js": ("history.js", "text/javascript"),
+    # The frozen frame's tools, which history.js loads.
+    "/tessavor_tools.js": ("tessavor_tools.js", "text/javascript"),
+    "/tessavor_tools.wasm": ("tessavor_tools.wasm", "application/wasm"),
     # The panel's view of the program's source, and the source, loaded
     # when a frame is first frozen.
     "/source.js": ("source.js", "text/javascript"),

@@ -10,7 +10,7 @@
 var tessavorPanel = {list: function(text) {}, chosen: function() {}, words: function(element, text) {}};
 var tessavorHistory = {picture: function(kind, of, rgba, width, height, a, b, c) {}, begin: function() {},
     fragment: function(fields) {}, end: function(column, row, red, green, blue, uncleared) {},
-    say: function(column, row, red, green, blue, depth, stencil) {}};
+    say: function(column, row, red, green, blue, depth, stencil) {}, frozen: function() {}, chosen: function() {}};
 var tessavorSaving = {press: function() {}, made: function(text) {}};
 var moduleNames = {
     onRuntimeInitialized: function() {},
@@ -27,6 +27,9 @@ var moduleNames = {
     _panelWithout: function(step, on) {},
     _panelSteps: function() {},
     _panelSave: function() {},
+    _historyRoom: function(size) {},
+    _historyFrozen: function() {},
+    _historyChosen: function(call) {},
     _historyPlace: function(width, height) {},
     _historyPixel: function(width, height, column, row) {},
     _historyCursor: function(width, height, column, row) {},

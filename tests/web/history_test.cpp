@@ -4,7 +4,9 @@
 // fragments the model says must land there and the fate of each, and the
 // final colour the finished picture shows; the depth picture's order
 // against the model's depths, the stencil's values against its mark; and
-// the keyboard's cursor on the finished frame with what it announces.
+// the keyboard's cursor on the finished frame with what it announces; and
+// the tools that answer them, loaded at the first freeze, said loading,
+// then gone, or said missing while the rest of the inspector works on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -450,6 +452,49 @@ TEST(PageHistory, TheKeyboardsCursorSaysWhatItIsOverAndEnterListsItsHistory)
     const double unmoved = picture::matching(shot, scene);
     EXPECT_GT(unmoved, 0.97) << "expected the cube unmoved at " << picture::describe(scene);
     EXPECT_GT(unmoved, picture::matching(shot, moved)) << "expected the cube unmoved at " << picture::describe(scene);
+}
+
+// The tools are loaded as a frame is first frozen: until they are in, one
+// line says so and then goes; served without either of their files, that
+// line says they could not be loaded, no picture of theirs is drawn, and
+// the rest of the inspector works on.
+TEST(PageHistory, ItsToolsAreSaidLoadingThenGoneOrSaidMissing)
+{
+    const char* line = "document.getElementById('tessavorToolsSaid')";
+    {
+        SCOPED_TRACE("the whole page");
+        const web::Session session;
+        Scene scene;
+        ASSERT_EQ(freezeAt(Reach{"the first frame"}, scene), "");
+        ASSERT_TRUE(devtools::waitFor(std::string(line) + " !== null", 60)) << "expected the tools' line";
+        EXPECT_TRUE(devtools::waitFor("document.getElementById('tessavorDepth4Caption').textContent !== ''", 60))
+            << "expected the depth picture of pass 4 once the tools are in";
+        EXPECT_EQ(devtools::evaluate(std::string(line) + ".hidden"), true)
+            << "expected the tools' line gone once they are in, and it says "
+            << devtools::evaluate(std::string(line) + ".textContent").dump();
+    }
+    for (const char* missing : {"tessavor_tools.wasm", "tessavor_tools.js"}) {
+        SCOPED_TRACE(std::string("served without ") + missing);
+        const web::PageWithout page{missing};
+        ASSERT_FALSE(page.folder.empty()) << "expected a copy of the page";
+        web::Visit visit = tall();
+        visit.folder = page.folder;
+        const web::Session session;
+        ASSERT_EQ(web::openWith(visit, web::reducedMotion()), "");
+        ASSERT_EQ(web::freezeAFrame(), "");
+        EXPECT_TRUE(devtools::waitFor(std::string(line) + " !== null && " + line +
+                                          ".textContent.includes('could not be loaded (" + missing + ")')", 60))
+            << "expected the tools said missing, and the line says "
+            << devtools::evaluate(std::string(line) + " && " + line + ".textContent").dump();
+        EXPECT_EQ(devtools::evaluate(std::string(line) + ".hidden"), false);
+        EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorDepth4Caption').textContent"), "")
+            << "expected no depth picture without the tools";
+        ASSERT_TRUE(devtools::evaluate("document.getElementById('tessavorCalls').focus(), true") == true);
+        ASSERT_TRUE(devtools::key("ArrowDown", 0x28) && devtools::key("Enter", 0x0D));
+        EXPECT_TRUE(devtools::waitFor("tessavorPanel.chosen() === 1", 30)) << "expected the list to work on";
+        EXPECT_NE(devtools::evaluate("document.getElementById('tessavorAfterState').textContent"), "")
+            << "expected the state after the chosen call";
+    }
 }
 
 }  // namespace

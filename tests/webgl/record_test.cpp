@@ -1,6 +1,8 @@
 // The frame's calls as the page's panel keeps them: written as the program
 // wrote them, made again to the same effect, and split into the mirror's
-// passes by the rule the pass pictures use.
+// passes by the rule the pass pictures use; and handed as bytes to the
+// page's tools, whole or refused.
+#include "frame_bytes.h"
 #include "passes.h"
 #include "pipeline.h"
 #include "record.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,73 @@ TEST(Gl11Record, MadeAgainTheFrameHandsTheRasteriserTheSame)
         replayCall(c);
     EXPECT_EQ(rasterCalls(), made);
     EXPECT_TRUE(recordedFrame.calls.empty()) << "expected nothing kept while making calls again";
+}
+
+// What the page's tools read is the frame as kept: its start state, a
+// state other than a new context's, its calls, the one held back, and the
+// counts; made again from it, the rasteriser is handed the same. Bytes cut
+// short, run on, or of another layout are refused.
+TEST(Gl11Record, AFrameHandedAsBytesIsReadWholeOrRefused)
+{
+    gl11Reset();
+    const GLfloat red[] = {1, 0, 0, 1};
+    glEnable(GL_LIGHTING);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, red);
+    glPushMatrix();
+    glRotatef(20, 1, 0, 0);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    callMet = [](const Gl11Call& c) { return c.name != gl11Rotatef; };
+    recordFrames(true);
+    mirrorFrame(12);
+    const Gl11Frame frame = recordedFrame;
+    recordFrames(false);
+    callMet = nullptr;
+    ASSERT_FALSE(frame.heldBack.empty());
+
+    const std::vector<unsigned char> bytes = frameBytes(frame);
+    Gl11Frame read;
+    ASSERT_TRUE(frameFromBytes(bytes.data(), bytes.size(), read));
+    EXPECT_EQ(frameBytes(read), bytes);
+    EXPECT_EQ(read.heldBack, frame.heldBack);
+    EXPECT_EQ(read.triangles, frame.triangles);
+    ASSERT_EQ(read.calls.size(), frame.calls.size());
+    for (size_t i = 0; i < frame.calls.size(); i++)
+        EXPECT_EQ(std::memcmp(&read.calls[i], &frame.calls[i], sizeof(Gl11Call)), 0) << callText(frame.calls[i]);
+    EXPECT_EQ(std::memcmp(read.start.modelview, frame.start.modelview, sizeof frame.start.modelview), 0);
+    EXPECT_EQ(read.start.modelviewTop, 1);
+    EXPECT_TRUE(read.start.lighting && read.start.drawing.stencilTest);
+    EXPECT_EQ(read.start.drawing.stencilFunc, unsigned(GL_EQUAL));
+    EXPECT_EQ(read.start.lightDiffuse[1], 0.0f);
+
+    const auto made = [](const Gl11Frame& f) {
+        gl11Restore(f.start);
+        (void)rasterCalls();
+        for (size_t i = 0; i < f.calls.size(); i++)
+            if (!heldBack(f, int(i)))
+                replayCall(f.calls[i]);
+        return rasterCalls();
+    };
+    EXPECT_EQ(made(read), made(frame));
+
+    std::vector<unsigned char> longer = bytes;
+    longer.push_back(0);
+    std::vector<unsigned char> otherLayout = bytes;
+    otherLayout[0] ^= 1;  // the state's size, as another build would write it
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } refused[] = {{"cut short", std::vector<unsigned char>(bytes.begin(), bytes.end() - 1)},
+                   {"cut to its sizes", std::vector<unsigned char>(bytes.begin(), bytes.begin() + 16)},
+                   {"run on", longer},
+                   {"of another layout", otherLayout},
+                   {"empty", {}}};
+    for (const auto& r : refused) {
+        Gl11Frame kept = read;
+        EXPECT_FALSE(frameFromBytes(r.bytes.data(), r.bytes.size(), kept)) << r.what;
+        EXPECT_EQ(frameBytes(kept), bytes) << r.what << ": expected the frame untouched";
+    }
+    gl11Reset();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
 // A frozen frame's depth and stencil values as pictures, and a pixel's
-// history through it (history.cpp; the page's side is history.js). Nothing
-// of it runs until a frame is frozen.
+// history through it, are drawn by the page's tools (platform/web/tools,
+// loaded by history.js as a frame is first frozen); these hand them what
+// they work on (frozen.cpp). Nothing of it runs until a frame is frozen.
 
 #include "record.h"
 

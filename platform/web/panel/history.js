@@ -4,7 +4,11 @@
 // picture moved with the arrow keys and Enter, asks the history of that
 // pixel of the finished frame. The page loads it as a frame is first
 // frozen (history_loader.js), after its first frame and with the runtime
-// running; nothing of it runs while the panel is live.
+// running; nothing of it runs while the panel is live. It loads the tools
+// that answer it in turn (tessavor_tools.js and .wasm, platform/web/tools),
+// handing them each frozen frame as the main module left it
+// (panel/frozen.cpp), and asks them what was asked before they were in once
+// they are.
 (function () {
   var how = document.getElementById('tessavorHow'), inspector = document.getElementById('tessavorInspector');
   var box = document.getElementById('tessavorBuffers');
@@ -17,6 +21,49 @@
   said.className = 'unseen';
   said.setAttribute('role', 'status');
   box.parentNode.insertBefore(said, box);
+  var loading = document.createElement('p');
+  loading.id = 'tessavorToolsSaid';
+  loading.setAttribute('role', 'status');
+  loading.textContent = 'The depth and stencil pictures and the pixel history are loading.';
+  box.parentNode.insertBefore(loading, box);
+
+  var tools = null, asked = [];
+  function run(name, args) {
+    if (tools)
+      tools[name].apply(null, args);
+    else
+      asked.push([name, args]);
+  }
+  function handFrozen() {
+    var frozen = window.tessavorFrozen;
+    if (!tools || !frozen)
+      return;
+    // Room first: making it may grow the memory, and with it the view.
+    var room = tools._historyRoom(frozen.frame.length);
+    tools.HEAPU8.set(frozen.frame, room);
+    tools._historyFrozen();
+    if (frozen.chosen >= 0)
+      tools._historyChosen(frozen.chosen);
+  }
+  function failed(file) {
+    loading.hidden = false;
+    loading.textContent = 'The depth and stencil pictures and the pixel history could not be loaded (' + file +
+                          '): reload the page.';
+  }
+  var script = document.createElement('script');
+  script.src = 'tessavor_tools.js';
+  script.onerror = function () { failed('tessavor_tools.js'); };
+  script.onload = function () {
+    TessavorTools().then(function (module) {
+      tools = module;
+      loading.hidden = true;
+      loading.textContent = '';
+      handFrozen();
+      asked.forEach(function (a) { tools[a[0]].apply(null, a[1]); });
+      asked = [];
+    }, function () { failed('tessavor_tools.wasm'); });
+  };
+  document.body.appendChild(script);
 
   var pictures = ['tessavorPass1', 'tessavorPass2', 'tessavorPass3', 'tessavorPass4', 'tessavorAfterColour',
                   'tessavorAfterStencil'].map(function (id) { return document.getElementById(id); });
@@ -25,8 +72,6 @@
       var figure = document.createElement('figure'), shown = document.createElement('div');
       var canvas = document.createElement('canvas'), caption = document.createElement('figcaption');
       canvas.id = 'tessavor' + kind + of;
-      canvas.setAttribute('role', 'img');
-      canvas.setAttribute('aria-labelledby', canvas.id + 'Caption');
       caption.id = canvas.id + 'Caption';
       shown.className = 'picture';
       shown.appendChild(canvas);
@@ -58,7 +103,7 @@
     // At most 800 pixels wide, as the page's memory holds the buffers whole.
     var r = box.querySelector('canvas').getBoundingClientRect(), width = Math.min(800, Math.round(r.width * ratio));
     if (r.width && r.height)
-      Module._historyPlace(width, Math.round(width * r.height / r.width));
+      run('_historyPlace', [width, Math.round(width * r.height / r.width)]);
   }
   new ResizeObserver(place).observe(box);
 
@@ -75,7 +120,7 @@
   }
   function ask() {
     var g = grid();
-    Module._historyPixel(g[0], g[1], cursor[0], cursor[1]);
+    run('_historyPixel', [g[0], g[1], cursor[0], cursor[1]]);
   }
   pictures.forEach(function (p) {
     p.addEventListener('click', function (e) {
@@ -97,7 +142,7 @@
       e.preventDefault();
       e.stopPropagation();
       show(at[0] + to[0], at[1] + to[1]);
-      Module._historyCursor(g[0], g[1], cursor[0], cursor[1]);
+      run('_historyCursor', [g[0], g[1], cursor[0], cursor[1]]);
     } else if (e.key === 'Enter' || e.key === ' ') {
       e.preventDefault();
       e.stopPropagation();
@@ -199,11 +244,16 @@
     return s + '. Final colour ' + final + '.';
   }
   window.tessavorHistory = {
+    frozen: handFrozen,
+    chosen: function () { run('_historyChosen', [window.tessavorFrozen.chosen]); },
     picture: function (kind, k, rgba, width, height, a, b, c) {
       var id = (kind ? 'tessavorStencil' : 'tessavorDepth') + (k || 'After'), canvas = document.getElementById(id);
       canvas.width = width;
       canvas.height = height;
       canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      // A picture, named by its caption, once the tools have drawn one.
+      canvas.setAttribute('role', 'img');
+      canvas.setAttribute('aria-labelledby', id + 'Caption');
       var text = kind ? 'Stencil values ' + of(k) + ': ' +
                         (a ? '1 (amber, marked) on ' + percent(a) + ' of the picture, 0 (dark blue) elsewhere'
                            : '0 (dark blue) everywhere, nothing marked') +

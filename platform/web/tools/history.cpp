@@ -1,14 +1,15 @@
 // A frozen frame's depth and stencil values as pictures, and a chosen
 // pixel's history, both from the frame followed on the CPU (fragments.cpp)
-// over the subset's own vertices as the frame is made again on the pass
-// board with no picture to draw. WebGL 1 reads back neither depth nor
-// stencil, so the pictures are drawn from the CPU's buffers into the
-// page's 2D canvases; that happens only on a frozen frame.
-#include "history.h"
-
+// over the subset's own vertices as the frame is made again through the
+// pipeline, whose raster layer here draws nothing (raster.cpp). WebGL 1
+// reads back neither depth nor stencil, so the pictures are drawn from the
+// CPU's buffers into the page's 2D canvases. The page's main module hands
+// the frame over as bytes (panel/frozen.cpp); history.js asks the rest.
 #include "fragments.h"
+#include "frame_bytes.h"
 #include "passes.h"
-#include "pictures.h"
+#include "pipeline.h"
+#include "replay.h"
 
 #include <emscripten.h>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 static struct {
+    Gl11Frame kept;
+    std::vector<unsigned char> bytes;  // as handed over
     const Gl11Frame* frame = nullptr;
     bool passes = false;           // whether it is drawn in the four passes
     int ends[4] = {};
@@ -73,8 +76,8 @@ static void noStop(int) {}
 // program's client area, pixel (x, y) from the lower left watched and kept
 // alone, or, x -1, every pixel kept; at each of `stops` (ascending calls)
 // `atStop` sees the buffers. The client area is the frame's viewport, which
-// the program sets to it. False when the board cannot make it again.
-static bool follow(int width, int height, int x, int y, const int* stops, int count, void (*atStop)(int))
+// the program sets to it.
+static void follow(int width, int height, int x, int y, const int* stops, int count, void (*atStop)(int))
 {
     const Gl11Frame& frame = *history.frame;
     const int* viewport = frame.start.drawing.viewport;
@@ -92,18 +95,14 @@ static bool follow(int width, int height, int x, int y, const int* stops, int co
     history.stopCount = count;
     history.nextStop = 0;
     history.atStop = atStop;
-    // Made again on the pass board with no picture to draw, told of after
-    // each call.
-    static Board* const board = ::board("tessavorPassBoard");
-    std::vector<int> every(frame.calls.size());
-    for (size_t i = 0; i < every.size(); i++)
-        every[i] = int(i);
-    const std::vector<unsigned> none(every.size(), 0);
-    if (!drawPictures(board, frame, every.data(), none.data(), int(every.size()), met))
-        return false;
+    gl11Restore(frame.start);
+    for (int i = 0; i < int(frame.calls.size()); i++) {
+        if (!heldBack(frame, i))
+            replayCall(frame.calls[size_t(i)]);
+        met(i, gl11Snapshot());
+    }
     while (history.nextStop < history.stopCount)
         history.atStop(history.nextStop++);
-    return true;
 }
 
 // Read again for each fragment told: a history has few.
@@ -207,20 +206,6 @@ static void drawPictures()
     }
 }
 
-void historyFrozen(const Gl11Frame* frame)
-{
-    history.frame = frame;
-    history.passesShown = false;
-    history.chosen = -1;
-    history.passes = frame != nullptr && passEnds(*frame, history.ends);
-}
-
-void historyChosen(int call)
-{
-    history.chosen = call;
-    drawPictures();
-}
-
 // A fragment's numbers, in the order history.js reads them.
 static void tell(const Fragment& f)
 {
@@ -239,6 +224,32 @@ static void tell(const Fragment& f)
 
 extern "C" {
 
+// Room for the frozen frame's `size` bytes, which the page writes there.
+EMSCRIPTEN_KEEPALIVE unsigned char* historyRoom(int size)
+{
+    history.bytes.assign(size_t(size), 0);
+    return history.bytes.data();
+}
+
+// The bytes written are the frame frozen now, until the next; false, and
+// no frame, when they are not one this build reads.
+EMSCRIPTEN_KEEPALIVE int historyFrozen()
+{
+    const bool read = frameFromBytes(history.bytes.data(), history.bytes.size(), history.kept);
+    history.frame = read ? &history.kept : nullptr;
+    history.passesShown = false;
+    history.chosen = -1;
+    history.passes = read && passEnds(history.kept, history.ends);
+    return read;
+}
+
+// The chosen line's last call: the pictures after it.
+EMSCRIPTEN_KEEPALIVE void historyChosen(int call)
+{
+    history.chosen = call;
+    drawPictures();
+}
+
 // Each depth and stencil picture is width x height device pixels.
 EMSCRIPTEN_KEEPALIVE void historyPlace(int width, int height)
 {
@@ -254,8 +265,7 @@ EMSCRIPTEN_KEEPALIVE void historyPixel(int width, int height, int column, int ro
 {
     if (history.frame == nullptr || width <= 0 || height <= 0)
         return;
-    if (!follow(width, height, column, height - 1 - row, nullptr, 0, noStop))
-        return;
+    follow(width, height, column, height - 1 - row, nullptr, 0, noStop);
     historyBegin();
     for (int k = 0; k < history.run.watchedCount; k++)
         tell(history.run.watched[k]);
@@ -269,8 +279,7 @@ EMSCRIPTEN_KEEPALIVE void historyCursor(int width, int height, int column, int r
 {
     if (history.frame == nullptr || width <= 0 || height <= 0)
         return;
-    if (!follow(width, height, column, height - 1 - row, nullptr, 0, noStop))
-        return;
+    follow(width, height, column, height - 1 - row, nullptr, 0, noStop);
     const FragmentBuffers& b = history.run;
     historySay(column, row, b.colour[0], b.colour[1], b.colour[2], fragmentDepth(b.depth[0]), b.stencil[0]);
 }
