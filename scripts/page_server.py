@@ -26,7 +26,7 @@ PAGE = {
     "/panel.html": ("panel.html", "text/html; charset=utf-8"),
     "/panel.css": ("panel.css", "text/css; charset=utf-8"),
     "/panel.js": ("panel.js", "text/javascript"),
-    # The link's script, loaded as a link is opened or first copied.
+    # The link's script, loaded as a link is opened or first copied, or with the panel.
     "/link.js": ("link.js", "text/javascript"),
     # The pixel history's script, loaded as a frame is first frozen.
     "/history.js": ("history.js", "text/javascript"),
