@@ -22,6 +22,12 @@ PAGE = {
     "/tessavor.js": ("tessavor.js", "text/javascript"),
     # Its type, for compiling as it arrives.
     "/tessavor.wasm": ("tessavor.wasm", "application/wasm"),
+    # The panel's markup, styles and script, loaded as it is first opened.
+    "/panel.html": ("panel.html", "text/html; charset=utf-8"),
+    "/panel.css": ("panel.css", "text/css; charset=utf-8"),
+    "/panel.js": ("panel.js", "text/javascript"),
+    # The link's script, loaded as a link is opened or first copied, or with the panel.
+    "/link.js": ("link.js", "text/javascript"),
     # The pixel history's script, loaded as a frame is first frozen.
     "/history.js": ("history.js", "text/javascript"),
     # The frozen frame's tools, which history.js loads.

@@ -114,7 +114,8 @@ std::vector<Link> links()
          paused},
         {"script text", "#<script>alert(1)</script>&<img src=x onerror=alert(2)>&turn=180,30&paused", 180, 30, -0.2, 0, 0,
          0.9, {"Ignored in the link: \u201c<script>alert(1)</script\u2026\u201d, not a field of a link."},
-         paused + " && document.querySelectorAll('img').length === 0 && document.querySelectorAll('script').length === 2"},
+         paused + " && document.querySelectorAll('img').length === 0 && document.querySelectorAll('script:not([src])').length === 1 &&"
+                  " [...document.querySelectorAll('script[src]')].every(s => /^\\/(tessavor|link|panel)\\.js$/.test(new URL(s.src).pathname))"},
         {"a 100 KB fragment", "#turn=180,30&paused&a=" + std::string(100000, 'x') + std::string(200, '&') + "&b&c&d&e&f&g&h&i&j&k&l&m&n&o&p",
          180, 30, -0.2, 0, 0, 0.9,
          {"Ignored in the link: \u201ca\u201d, longer than 64 characters.", "Ignored in the link: 2 fields past the first 16."},

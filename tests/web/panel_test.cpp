@@ -155,8 +155,8 @@ TEST_F(PagePanel, ClosedItMakesNoCallOfItsOwnAndOpenedItDrawsThePassesAtTheCanva
     ASSERT_EQ(devtools::evaluate(countPanelCalls), true);
     ASSERT_TRUE(web::waitFrames(20));
     EXPECT_EQ(devtools::evaluate("__panelCalls"), 0) << "expected no WebGL call of the closed panel's";
-    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorPassBoard').width"), 300)
-        << "expected the closed panel's board never drawn on";
+    EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorPassBoard') === null"), true)
+        << "expected the never opened panel's board not yet in the page";
 
     ASSERT_EQ(openPanel(), "") << "expected the panel open and its pictures drawn at the canvas's size";
     EXPECT_GT(devtools::evaluate("__panelCalls").get<int>(), 0);
@@ -407,3 +407,47 @@ TEST(PagePanelLost, ComesBackWithTheCanvasPlayingOrPaused)
 }
 
 }  // namespace
+
+// What the panel and the link add to the page comes when first asked for,
+// not with the page: the link's as one is first copied, the panel's (and
+// the link's, which keeps a frozen frame's view) as it is first opened;
+// served without one of the panel's, the panel says so in one line and the
+// canvas draws on.
+TEST(PagePanelLoading, ItsFilesComeAsItIsFirstOpenedAndALostOneIsSaid)
+{
+    const std::string fetched = "performance.getEntriesByType('resource').map(e => new URL(e.name).pathname.slice(1))"
+                                ".filter(n => ['panel.html', 'panel.css', 'panel.js', 'link.js'].includes(n)).sort()";
+    {
+        const web::Session session;
+        ASSERT_EQ(web::openWith({}), "");
+        ASSERT_TRUE(web::waitFrames(3));
+        EXPECT_EQ(devtools::evaluate(fetched), Json::array()) << "expected none of the panel's or the link's files before they are asked for";
+        ASSERT_TRUE(web::click("#tessavorLinkCopy"));
+        ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorLinkSaid').textContent !== ''", 120))
+            << "expected the link's line once its script is in";
+        EXPECT_EQ(devtools::evaluate(fetched), Json::array({"link.js"}));
+        EXPECT_EQ(devtools::evaluate("/^#turn=[^&]*&move=[^&]*&cube=[^&]*&lang=en$/.test(location.hash)"), true)
+            << "expected the link of this view in the address; it is " << devtools::evaluate("location.hash");
+        ASSERT_TRUE(web::click("#tessavorHow summary"));
+        ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120))
+            << "expected the panel's pictures captioned once it is in";
+        EXPECT_EQ(devtools::evaluate(fetched), Json::array({"link.js", "panel.css", "panel.html", "panel.js"}));
+        EXPECT_EQ(devtools::evaluate("getComputedStyle(document.getElementById('tessavorWithout')).borderTopStyle"), "solid")
+            << "expected the panel's styles in force";
+    }
+    for (const char* lost : {"panel.html", "panel.js"}) {
+        SCOPED_TRACE(std::string("served without ") + lost);
+        const web::PageWithout page{lost};
+        ASSERT_FALSE(page.folder.empty()) << "expected a copy of the page";
+        web::Visit visit;
+        visit.folder = page.folder;
+        const web::Session session;
+        ASSERT_EQ(web::openWith(visit), "");
+        ASSERT_TRUE(web::click("#tessavorHow summary"));
+        ASSERT_TRUE(devtools::waitFor("!!document.getElementById('tessavorHowFailed')", 120)) << "expected a line where the panel would be";
+        EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorHowFailed').textContent"),
+                  "The panel could not be loaded (panel.html, panel.css, panel.js): reload the page.");
+        EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorHow').children.length"), 2) << "expected the summary and one line";
+        EXPECT_TRUE(web::waitFrames(3)) << "expected the canvas to draw on";
+    }
+}

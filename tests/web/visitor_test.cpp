@@ -248,10 +248,12 @@ TEST(PageScreenReader, SwitchesAreSaidOnceLinesWaitInTheTreeAndTheFocusStays)
         const std::string text = devtools::evaluate("document.getElementById('" + id + "').textContent");
         EXPECT_EQ(text.empty(), !speaking) << "the line's text: " << text;
     };
-    for (const char* id : lines)
+    // The line over the canvas is the panel's, in the tree once the panel is.
+    for (const char* id : {"held", "lost"})
         expectLine(id, false, "before it speaks");
 
-    ASSERT_TRUE(click("#tessavorHow summary") && devtools::waitFor("document.getElementById('tessavorHow').open", 120));
+    ASSERT_TRUE(click("#tessavorHow summary") && devtools::waitFor("!!document.querySelector('#tessavorSteps input')", 120));
+    expectLine("tessavorWithoutLine", false, "once the panel is in, before it speaks");
     const Json switches = devtools::evaluate(
         "Array.from(document.querySelectorAll('#tessavorSteps input'), e => [e.id, e.closest('label').textContent.trim(),"
         " document.getElementById(e.getAttribute('aria-describedby')).textContent])");

@@ -11,6 +11,8 @@
 // wrong with one is a line of its own, and the rest applies. Nothing from
 // the address is ever put into the page but as text. Nothing here runs a
 // frame: only as a link is copied or opened, and as a frame is frozen.
+// The page loads it before the program when the address has a view to
+// open, and otherwise as a link is first copied or the view asked changes.
 (function () {
   var block = document.getElementById('tessavorLink');
   if (!block)
@@ -18,8 +20,7 @@
   var copy = document.getElementById('tessavorLinkCopy'), shown = document.getElementById('tessavorLinkShown');
   var said = document.getElementById('tessavorLinkSaid'), canvas = document.getElementById('tessavor');
   var how = document.getElementById('tessavorHow'), play = document.getElementById('play');
-  var step = document.getElementById('step'), freeze = document.getElementById('tessavorFreeze');
-  var inspector = document.getElementById('tessavorInspector');
+  var step = document.getElementById('step');
   var ready = false, applied = null, frozenView = null, pixel = null, choosing = 0, opened = 0;
 
   // What a link may ask, so that no link makes unbounded work: the scene's
@@ -48,6 +49,12 @@
   function both(p) { return written(p[0]) + ',' + written(p[1]); }
 
   function held() { return !step.disabled; }
+  // The panel's, once it is taken in (index.html).
+  function freeze() { return document.getElementById('tessavorFreeze'); }
+  function frozen() {
+    var inspector = document.getElementById('tessavorInspector');
+    return !!inspector && !inspector.hidden;
+  }
   function checks() { return Array.prototype.slice.call(document.querySelectorAll('#tessavorSteps input')); }
   function stepId(input) { return input.id.replace('tessavorWithout-', ''); }
 
@@ -287,8 +294,8 @@
     pixel = want['pixel'] || null;
     if (!held())
       play.click();
-    if (!inspector.hidden)
-      freeze.click();
+    if (frozen())
+      freeze().click();
     // The switches are the panel's, and closing it puts every step back.
     var out = want['without'] || [];
     how.open = !!(want['panel'] || want['frozen'] || out.length);
@@ -313,7 +320,8 @@
       later(function () {
         if (want['frozen']) {
           choosing = want['frozen'];
-          freeze.click();
+          if (freeze())
+            freeze().click();
         }
         if (!want['paused'] && held()) {
           if (window.matchMedia('(prefers-reduced-motion: reduce)').matches)
@@ -347,27 +355,28 @@
           say([said.textContent, 'frozen: the frame has no call ' + n + '; its first is chosen.'].filter(Boolean));
       }, 0);
     };
-    freeze.addEventListener('click', function () {
-      if (!inspector.hidden || !how.open)
+    freeze().addEventListener('click', function () {
+      if (frozen() || !how.open)
         return;
       frozenView = null;
     });
-    how.addEventListener('toggle', function () {
-      if (!how.open)
-        frozenView = null;
-    });
   }
+  how.addEventListener('toggle', function () {
+    if (!how.open)
+      frozenView = null;
+  });
 
   // The program takes input once its window has its size and its loop
-  // waits: a link is opened then, the page looking again until it does, a
-  // bounded number of times.
+  // waits, and the panel's switches once the panel is taken in: a link is
+  // opened then, the page looking again until it does, a bounded number of
+  // times.
   var looking = false;
   function openWhenReady() {
     if (looking)
       return;
     looking = true;
     var looks = 0;
-    (function look() {
+    var look = function () {
       if (Module._linkView(6) > 0 && Module.tessavorWake) {
         looking = false;
         if (location.hash !== applied)
@@ -376,7 +385,9 @@
         setTimeout(look, 50);
       else
         looking = false;
-    })();
+    };
+    // Unloaded, the panel's own line says so, and the rest of the view is reached.
+    tessavorPanelLoad().then(look, look);
   }
 
   // Back and forward move between the views the visitor linked.
@@ -387,13 +398,14 @@
   window.addEventListener('popstate', moved);
   window.addEventListener('hashchange', moved);
 
-  var started = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
-    if (started)
-      started();
+  tessavorStarted(function () {
     ready = true;
     copy.disabled = false;
-    listened();
+    // The panel's list, once its script has run.
+    if (window.tessavorPanel)
+      listened();
+    else
+      how.addEventListener('tessavorpanel', listened, {once: true});
     applied = location.hash ? null : '';
     // Held before the program starts, so that a link's view is not spun
     // away from before it is reached.
@@ -402,5 +414,5 @@
         play.click();
       openWhenReady();
     }
-  };
+  });
 })();

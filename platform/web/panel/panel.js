@@ -1,9 +1,10 @@
-// The page's side of the "How it is made" panel (index.html's block of that
-// name): opening it starts the four pictures, the button freezes the next
-// frame there (and lets them go live again), and the call list, while it
-// has the focus, steps through that frame's calls with the arrow keys, Home
-// and End. To a screen reader the list is a listbox of the four passes as
-// named groups, whose chosen call is announced as the focus moves.
+// The page's side of the "How it is made" panel (panel.html, taken in with
+// this script as the panel is first opened): opening it starts the four
+// pictures, the button freezes the next frame there (and lets them go live
+// again), and the call list, while it has the focus, steps through that
+// frame's calls with the arrow keys, Home and End. To a screen reader the
+// list is a listbox of the four passes as named groups, whose chosen call
+// is announced as the focus moves.
 (function () {
   var how = document.getElementById('tessavorHow');
   if (!how)
@@ -66,21 +67,22 @@
       Module._panelWatch(watching);
     size();
   }
-  var started = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
-    if (started)
-      started();
+  tessavorStarted(function () {
     ready = true;
     watch();
-  };
+  });
   how.addEventListener('toggle', watch);
   var freeze = document.getElementById('tessavorFreeze'), inspector = document.getElementById('tessavorInspector');
   // What opening, freezing and going live did, for a screen reader.
   var said = document.getElementById('tessavorSaid');
   function say(text) { said.textContent = text; }
-  how.addEventListener('toggle', function () {
+  function opened() {
     say(how.open ? 'Open: four pictures of the frame just drawn, one a pass, each with what the pass does.' : '');
-  });
+  }
+  how.addEventListener('toggle', opened);
+  // Taken in as the panel first opened, after the browser told of it.
+  if (how.open)
+    opened();
   function live() {
     if (!inspector.hidden && how.open)
       say('Live again: the pictures follow the frames.');
@@ -163,7 +165,7 @@
     run.classList.toggle('open', open);
     if (open) {
       var after = run;
-      UTF8ToString(Module._panelRun(+run.dataset.line)).split('\n').forEach(function (line) {
+      Module.UTF8ToString(Module._panelRun(+run.dataset.line)).split('\n').forEach(function (line) {
         if (!line)
           return;
         var tab = line.indexOf('\t'), r = document.createElement('li');
@@ -293,7 +295,7 @@
   list.addEventListener('keyup', function (e) { e.stopPropagation(); });
 })();
 
-// The panel's "without it" switches (index.html's block of that name), one
+// The panel's "without it" switches (panel.html's block of that name), one
 // a step of the mirror, as the page was built with tools/passes/without:
 // each turned on leaves that step out of every frame the program draws, and
 // the window is asked to paint, so that a paused page shows it at once; a
@@ -318,7 +320,7 @@
                                     '. This is not the program\'s picture.' : '';
   }
   function make() {
-    UTF8ToString(Module._panelSteps()).split('\n').forEach(function (text) {
+    Module.UTF8ToString(Module._panelSteps()).split('\n').forEach(function (text) {
       if (!text)
         return;
       // Named by its step; its sentence, outside the label, describes it.
@@ -354,15 +356,10 @@
     }
     shown();
   }
-  var started = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
-    if (started)
-      started();
+  tessavorStarted(function () {
     ready = true;
-    // Made once, closed or not, so that opening the panel moves nothing
-    // under the pointer.
     make();
-  };
+  });
   back.addEventListener('click', allBack);
   how.addEventListener('toggle', function () {
     if (!how.open)
