@@ -101,6 +101,10 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenSwitchedFrozenAndStepped)
     ASSERT_TRUE(web::click("#tessavorLinkCopy") &&
                 devtools::waitFor("document.getElementById('tessavorLinkSaid').textContent !== ''", 120));
     expectNone("a link copied");
+    // The run's own row chosen again: a call inside a run has no line of
+    // its own listed (a corner's is not kept), so the button is off there.
+    ASSERT_TRUE(web::click("#tessavorCalls .run.open") &&
+                devtools::waitFor("!document.getElementById('tessavorShowSource').disabled", 60));
     ASSERT_TRUE(web::click("#tessavorShowSource") &&
                 devtools::waitFor("document.getElementById('tessavorSource').open", 60));
     expectNone("the program's source open at a call's line");

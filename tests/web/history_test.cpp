@@ -391,8 +391,10 @@ TEST(PageHistory, TheKeyboardsCursorSaysWhatItIsOverAndEnterListsItsHistory)
     devtools::call("Accessibility.enable");
     devtools::call("DOM.enable");
     devtools::call("DOM.getDocument");
-    // Tab from the picture before it, as a keyboard user moves.
-    devtools::evaluate("document.getElementById('tessavorPass3').tabIndex = 0; document.getElementById('tessavorPass3').focus()");
+    // Tab from what takes the focus last before it, the picture before it
+    // or a glossary link in that picture's caption, as a keyboard user moves.
+    devtools::evaluate("document.getElementById('tessavorPass3').tabIndex = 0; var before = document.getElementById('tessavorPass3')"
+                       ".parentNode.querySelectorAll('a[href], [tabindex]'); before[before.length - 1].focus()");
     ASSERT_TRUE(devtools::key("Tab", 9));
     devtools::evaluate("document.getElementById('tessavorPass3').removeAttribute('tabindex')");
     ASSERT_EQ(devtools::evaluate("document.activeElement.id"), "tessavorPass4") << "expected the finished frame's picture focused by Tab";

@@ -17,7 +17,9 @@ namespace {
 using devtools::Json;
 
 // The viewport-relative box of the page's element `selector`, and whether
-// it lies wholly inside the viewport, less the browser's scroll bar.
+// it lies wholly inside the viewport, less the browser's scroll bar, to
+// within a pixel: the page scrolls by whole pixels, and a box at a fraction
+// of one, scrolled into view, may stay that fraction past the edge.
 Json box(const std::string& selector)
 {
     return devtools::evaluate("(() => { const e = document.querySelector(\"" + selector +
@@ -30,8 +32,8 @@ void expectOnScreen(const std::string& selector, const std::string& when)
     const Json b = box(selector);
     const Json screen = devtools::evaluate("[document.documentElement.clientWidth, document.documentElement.clientHeight]");
     ASSERT_TRUE(b.is_array()) << when << ": no " << selector;
-    EXPECT_TRUE(b[0].get<double>() >= 0 && b[1].get<double>() >= 0 && b[2].get<double>() <= screen[0].get<double>() &&
-                b[3].get<double>() <= screen[1].get<double>())
+    EXPECT_TRUE(b[0].get<double>() > -1 && b[1].get<double>() > -1 && b[2].get<double>() < screen[0].get<double>() + 1 &&
+                b[3].get<double>() < screen[1].get<double>() + 1)
         << when << ": expected " << selector << " within the " << screen.dump() << " viewport; it is at " << b.dump();
 }
 
@@ -126,9 +128,15 @@ TEST(PageLayout, TheCanvasStaysOnTheScreenThroughEveryPanelAction)
         expectOnScreen("#tessavor", "a frame frozen");
 
         // From the button, now "Back to live", Tab reaches the list, which
-        // brings its pictures and state with it.
+        // brings its pictures and state with it; once the program's source
+        // is in, its view's button over the list is reached first.
         devtools::evaluate("document.getElementById('tessavorFreeze').focus()");
         ASSERT_TRUE(devtools::key("Tab", 9));
+        ASSERT_TRUE(devtools::waitFor("['tessavorCalls', 'tessavorShowSource'].includes(document.activeElement.id)", 120))
+            << "expected the list or the source view's button reached by Tab: " << devtools::evaluate("document.activeElement.id");
+        if (devtools::evaluate("document.activeElement.id") == "tessavorShowSource") {
+            ASSERT_TRUE(devtools::key("Tab", 9));
+        }
         ASSERT_TRUE(devtools::waitFor("document.activeElement === document.getElementById('tessavorCalls')", 120))
             << "expected the list reached by Tab";
         const Place list = place("#tessavorCalls");

@@ -132,11 +132,15 @@ devtools::Json grabGrip(const std::string& block)
         " const at = [scrollX, scrollY, v.offsetLeft, v.offsetTop].join();"
         " window.__still = window.__grabAt === at ? window.__still + 1 : 0; window.__grabAt = at;"
         " window.__grab = [x - v.offsetLeft, y - v.offsetTop, v.width, v.height, c.width, c.height];"
-        " return __still >= 3 && document.elementFromPoint(x, y) === g &&"
+        " const over = document.elementFromPoint(x, y);"
+        " window.__grabWhy = {at, still: __still, over: over ? over.tagName + '#' + over.id + '.' + over.className : null,"
+        "   scale: v.scale, grip: [r.left, r.top, r.width, r.height]};"
+        " return __still >= 3 && over === g &&"
         "   __grab[0] >= 0 && __grab[1] >= 0 && __grab[0] < v.width && __grab[1] < v.height; })()",
         120);
     if (!held) {
-        std::fprintf(stderr, "resize: the grip never held still in view: %s\n", devtools::evaluate("__grab").dump().c_str());
+        std::fprintf(stderr, "resize: the grip never held still in view: %s %s\n", devtools::evaluate("__grab").dump().c_str(),
+                     devtools::evaluate("__grabWhy").dump().c_str());
         return nullptr;
     }
     return devtools::evaluate("__grab");

@@ -143,9 +143,11 @@ void everySwitch(const Scene& scene, bool lines = false)
         expectCaptions(scene, id, false);
         if (*id && lines) {
             ASSERT_TRUE(freeze());
+            // A row's call is its first text; the source view may add the
+            // program's line after it.
             const Json leftOut = devtools::evaluate(
-                "[...document.querySelectorAll('#tessavorCalls [role=option]')].filter(o => o.textContent.endsWith("
-                "'— left out')).map(o => o.textContent)");
+                "[...document.querySelectorAll('#tessavorCalls [role=option]')].map(o => o.firstChild.textContent)"
+                ".filter(c => c.endsWith('— left out'))");
             ASSERT_EQ(leftOut.size(), 1u) << "expected the one call left out marked in the list: " << leftOut.dump();
             const std::string call = leftOut[0].get<std::string>();
             const std::string line = lineAfter(call.substr(0, call.find("  — left out")));
