@@ -24,6 +24,7 @@ namespace {
 
 using devtools::Json;
 using devtools::left;
+using web::spoken;
 using picture::Sample;
 using picture::Scene;
 using picture::Seen;
@@ -363,20 +364,6 @@ TEST(PageHistory, TheDepthPictureIsInTheModelsOrderAndTheStencilsIsItsMark)
         }
         EXPECT_NE(captionOf("tessavorStencil1").find("1 (amber, marked) on "), std::string::npos);
     }
-}
-
-// What a screen reader is told of the accessibility tree's node of the
-// page's element `id`: its role and name.
-Json spoken(const std::string& id)
-{
-    const Json node = devtools::call("DOM.describeNode", {{"objectId", devtools::call("Runtime.evaluate", {{"expression",
-                                         "document.getElementById('" + id + "')"}})["result"]["objectId"]}});
-    const Json tree = devtools::call("Accessibility.getPartialAXTree",
-                                     {{"backendNodeId", node["node"]["backendNodeId"]}, {"fetchRelatives", false}});
-    if (!tree.contains("nodes") || tree["nodes"].empty())
-        return nullptr;
-    const Json& n = tree["nodes"][0];
-    return {n["role"].value("value", ""), n.contains("name") ? n["name"].value("value", "") : ""};
 }
 
 // The finished frame's picture takes the focus by Tab once a frame is

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include <unistd.h>
+
 namespace web {
 
 namespace {
@@ -195,6 +197,37 @@ bool waitFrames(int n, double seconds)
 {
     const int now = devtools::framesDrawn();
     return now >= 0 && devtools::waitForFrames(now + n, seconds);
+}
+
+bool drawnSince(int before)
+{
+    if (!devtools::waitForFrames(before + 1, 120))
+        return false;
+    for (int last = -1, now = devtools::framesDrawn(); now != last; now = devtools::framesDrawn()) {
+        last = now;
+        usleep(300 * 1000);
+    }
+    return true;
+}
+
+devtools::Json axNode(const std::string& id)
+{
+    const devtools::Json node = devtools::call(
+        "DOM.describeNode", {{"objectId", devtools::call("Runtime.evaluate", {{"expression", "document.getElementById('" + id + "')"}})
+                                              ["result"]["objectId"]}});
+    const devtools::Json tree = devtools::call("Accessibility.getPartialAXTree",
+                                               {{"backendNodeId", node["node"]["backendNodeId"]}, {"fetchRelatives", false}});
+    if (!tree.contains("nodes") || tree["nodes"].empty())
+        return nullptr;
+    return tree["nodes"][0];
+}
+
+devtools::Json spoken(const std::string& id)
+{
+    const devtools::Json n = axNode(id);
+    if (n.is_null())
+        return nullptr;
+    return {n["role"].value("value", ""), n.contains("name") ? n["name"].value("value", "") : ""};
 }
 
 picture::Shot figure(const std::string& id)

@@ -69,6 +69,17 @@ bool resize(int width, int height);
 
 // Waits until `n` more frames have been started than now.
 bool waitFrames(int n, double seconds = 120);
+// Waits, once something was done while paused with `before` frames drawn,
+// for the frames it brings to be drawn: more than before, and no more for
+// a while.
+bool drawnSince(int before);
+
+// The accessibility tree's node of the page's element `id`, as a screen
+// reader is given it; null where there is none. Accessibility and DOM are
+// enabled first.
+devtools::Json axNode(const std::string& id);
+// What a screen reader is told of it: its role and name.
+devtools::Json spoken(const std::string& id);
 
 // A picture of the panel's, by the id of its figure's box, as the board
 // behind the figures holds it: one pixel a device pixel. The boards keep

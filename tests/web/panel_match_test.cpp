@@ -25,6 +25,7 @@ namespace {
 
 using devtools::Json;
 using devtools::left;
+using web::drawnSince;
 
 // Shown as large as the canvas, the panel draws its pictures at the
 // canvas's size; the page is tall enough that nothing scrolls. Paused, so
@@ -62,20 +63,6 @@ void turnBy(int degrees)
     ASSERT_TRUE(web::press(from, 300, left, left));
     ASSERT_TRUE(web::move(from + 5 * degrees, 300, left));
     ASSERT_TRUE(web::release(from + 5 * degrees, 300, left, 0));
-}
-
-// Waits, once something was done while paused with `before` frames drawn,
-// for the frames it brings to be drawn: more than before, and no more for
-// a while.
-bool drawnSince(int before)
-{
-    if (!devtools::waitForFrames(before + 1, 120))
-        return false;
-    for (int last = -1, now = devtools::framesDrawn(); now != last; now = devtools::framesDrawn()) {
-        last = now;
-        usleep(300 * 1000);
-    }
-    return true;
 }
 
 // Brings the paused scene to the turn of `s`: the spin's turn on its

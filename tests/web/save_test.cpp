@@ -29,6 +29,7 @@ namespace {
 
 using devtools::Json;
 using devtools::left;
+using web::drawnSince;
 namespace fs = std::filesystem;
 
 // Downloads land in a folder of the test's own, gone with it.
@@ -262,20 +263,6 @@ std::string nameOf(const std::map<std::string, std::string>& files, const std::s
         if (endsWith(f.first, extension))
             return f.first.substr(0, f.first.size() - extension.size());
     return "";
-}
-
-// Waits, once something was done while paused with `before` frames drawn,
-// for the frames it brings to be drawn: more than before, and no more for
-// a while.
-bool drawnSince(int before)
-{
-    if (!devtools::waitForFrames(before + 1, 120))
-        return false;
-    for (int last = -1, now = devtools::framesDrawn(); now != last; now = devtools::framesDrawn()) {
-        last = now;
-        usleep(300 * 1000);
-    }
-    return true;
 }
 
 // A left drag sideways on the canvas by whole degrees, 5 pixels each, at

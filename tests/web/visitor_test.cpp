@@ -28,8 +28,10 @@ std::string testName() { return ::testing::UnitTest::GetInstance()->current_test
 void pauseFor(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 using web::click;
+using web::axNode;
 using web::freezeAFrame;
 using web::openWith;
+using web::spoken;
 
 // The frames drawn in the next `ms` milliseconds.
 int framesWithin(int ms)
@@ -189,28 +191,6 @@ TEST(PageControls, EachTurnAndMoveButtonGivesTheFrameOfItsDrag)
         for (const std::string& p : devtools::problems())
             ADD_FAILURE() << "the page reported: " << p;
     }
-}
-
-// The accessibility tree's node of the page's element `id`, as a screen
-// reader is given it; null where there is none.
-Json axNode(const std::string& id)
-{
-    const Json node = devtools::call("DOM.describeNode", {{"objectId", devtools::call("Runtime.evaluate", {{"expression",
-                                         "document.getElementById('" + id + "')"}})["result"]["objectId"]}});
-    const Json tree = devtools::call("Accessibility.getPartialAXTree",
-                                     {{"backendNodeId", node["node"]["backendNodeId"]}, {"fetchRelatives", false}});
-    if (!tree.contains("nodes") || tree["nodes"].empty())
-        return nullptr;
-    return tree["nodes"][0];
-}
-
-// What a screen reader is told of it: its role and name.
-Json spoken(const std::string& id)
-{
-    const Json n = axNode(id);
-    if (n.is_null())
-        return nullptr;
-    return {n["role"].value("value", ""), n.contains("name") ? n["name"].value("value", "") : ""};
 }
 
 // One of the node's properties (such as "live" or "focused"), or null.
