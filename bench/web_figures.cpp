@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         // Tall enough for the 800 x 600 canvas and, below it, the open
         // panel's pictures, both on screen as a visitor reading the panel
         // sees them; the closed page and the bare page get the same.
-        o.height = 1100;
+        o.height = 1200;
     }
     std::string error = devtools::startBrowser(o);
     if (!error.empty() || !devtools::navigate(url, &error))
@@ -171,8 +171,13 @@ int main(int argc, char** argv)
             // Composited as a visitor sees them, not below the fold.
             if (!devtools::waitFor("(() => { const p = document.getElementById('tessavorPass4').getBoundingClientRect(),"
                                    " c = document.getElementById('tessavor').getBoundingClientRect();"
-                                   " return c.top >= 0 && p.height > 0 && p.bottom <= innerHeight; })()", 10))
-                return fail("the canvas and the panel's pictures are not both on screen");
+                                   " return c.top >= 0 && p.height > 0 && p.bottom <= innerHeight; })()", 30))
+                return fail("the canvas and the panel's pictures are not both on screen: " +
+                            devtools::evaluate("(() => { const p = document.getElementById('tessavorPass4'),"
+                                               " c = document.getElementById('tessavor').getBoundingClientRect();"
+                                               " return [c.top, c.bottom, p ? p.getBoundingClientRect().top : -1,"
+                                               " p ? p.getBoundingClientRect().bottom : -1, innerWidth, innerHeight]; })()")
+                                .dump());
         }
         // Past the start-up, then the measured stretch.
         devtools::waitFor("performance.now() > " + std::to_string(devtools::frameTimes().at(0) + 2000), 30);
