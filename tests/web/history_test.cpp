@@ -375,9 +375,7 @@ TEST(PageHistory, TheKeyboardsCursorSaysWhatItIsOverAndEnterListsItsHistory)
     const web::Session session;
     Scene scene;
     ASSERT_EQ(freezeAt(Reach{"the first frame"}, scene), "");
-    devtools::call("Accessibility.enable");
-    devtools::call("DOM.enable");
-    devtools::call("DOM.getDocument");
+    web::watchAccessibility();
     // Tab from what takes the focus last before it, the picture before it
     // or a glossary link in that picture's caption, as a keyboard user moves.
     devtools::evaluate("document.getElementById('tessavorPass3').tabIndex = 0; var before = document.getElementById('tessavorPass3')"

@@ -210,6 +210,13 @@ bool drawnSince(int before)
     return true;
 }
 
+void watchAccessibility()
+{
+    devtools::call("Accessibility.enable");
+    devtools::call("DOM.enable");
+    devtools::call("DOM.getDocument");
+}
+
 devtools::Json axNode(const std::string& id)
 {
     const devtools::Json node = devtools::call(

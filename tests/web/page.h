@@ -74,9 +74,10 @@ bool waitFrames(int n, double seconds = 120);
 // a while.
 bool drawnSince(int before);
 
+// Turns on the accessibility tree and the DOM for axNode and spoken.
+void watchAccessibility();
 // The accessibility tree's node of the page's element `id`, as a screen
-// reader is given it; null where there is none. Accessibility and DOM are
-// enabled first.
+// reader is given it; null where there is none.
 devtools::Json axNode(const std::string& id);
 // What a screen reader is told of it: its role and name.
 devtools::Json spoken(const std::string& id);

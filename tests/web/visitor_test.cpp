@@ -214,9 +214,7 @@ TEST(PageScreenReader, SwitchesAreSaidOnceLinesWaitInTheTreeAndTheFocusStays)
     web::Visit tall;
     tall.height = 1600;
     ASSERT_EQ(openWith(tall), "");
-    devtools::call("Accessibility.enable");
-    devtools::call("DOM.enable");
-    devtools::call("DOM.getDocument");
+    web::watchAccessibility();
     const char* lines[] = {"held", "tessavorWithoutLine", "lost"};
     const auto expectLine = [](const std::string& id, bool speaking, const std::string& when) {
         SCOPED_TRACE(id + " " + when);
@@ -288,9 +286,7 @@ TEST(PageInspector, TheAnnouncedOptionFollowsTheArrowKeys)
     web::Visit tall;
     tall.height = 1600;
     ASSERT_EQ(openWith(tall), "");
-    devtools::call("Accessibility.enable");
-    devtools::call("DOM.enable");
-    devtools::call("DOM.getDocument");
+    web::watchAccessibility();
     ASSERT_TRUE(click("#tessavorHow summary"));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorSaid').textContent.startsWith('Open')", 120))
         << "expected the opening said";
