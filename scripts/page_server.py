@@ -39,6 +39,10 @@ PAGE = {
     "/source.json": ("source.json", "application/json"),
     # "Save this frame"'s script, loaded at its first press.
     "/save.js": ("save.js", "text/javascript"),
+    # The page in another language, loaded as the visitor chooses one.
+    "/words.js": ("words.js", "text/javascript"),
+    "/words-en.json": ("words-en.json", "application/json"),
+    "/words-pl.json": ("words-pl.json", "application/json"),
 }
 
 

@@ -6,7 +6,8 @@
 #include "webgl11.h"
 
 // The line over the canvas while its context is lost, in the visitor's
-// words; if the browser does not give the context back, the line says so.
+// words (the page's tessavorWord); if the browser does not give the context
+// back, the line says so.
 // Emptied, never hidden, so that a screen reader hears it when it speaks.
 EM_JS(void, showContextLost, (int lost), {
     var line = document.getElementById('lost');
@@ -14,14 +15,16 @@ EM_JS(void, showContextLost, (int lost), {
     if (!line)
         return;
     if (!lost) {
+        line.removeAttribute('data-w');
         line.textContent = "";
         return;
     }
-    line.textContent = 'The picture is paused: the browser has taken its WebGL context away for now.';
+    line.setAttribute('data-w', 'page.lost');
+    line.textContent = tessavorWord('page.lost');
     console.log('tessavor: the WebGL context is lost; waiting for the browser to give it back');
     Module.tessavorLostTimer = setTimeout(function() {
-        line.textContent = 'The picture has stopped: the browser has not given its WebGL context back. ' +
-                           'Reloading the page starts it again.';
+        line.setAttribute('data-w', 'page.lost-for-good');
+        line.textContent = tessavorWord('page.lost-for-good');
     }, 5000);
 });
 

@@ -446,7 +446,7 @@ TEST(PagePanelLoading, ItsFilesComeAsItIsFirstOpenedAndALostOneIsSaid)
         ASSERT_TRUE(web::click("#tessavorHow summary"));
         ASSERT_TRUE(devtools::waitFor("!!document.getElementById('tessavorHowFailed')", 120)) << "expected a line where the panel would be";
         EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorHowFailed').textContent"),
-                  "The panel could not be loaded (panel.html, panel.css, panel.js): reload the page.");
+                  "The panel could not be loaded (panel.html, panel.css, panel.js and its words): reload the page.");
         EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorHow').children.length"), 2) << "expected the summary and one line";
         EXPECT_TRUE(web::waitFrames(3)) << "expected the canvas to draw on";
     }

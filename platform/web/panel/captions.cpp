@@ -3,6 +3,7 @@
 #include "captions.h"
 
 #include "text.h"
+#include "words.h"
 
 #include <GL/gl.h>
 
@@ -10,7 +11,7 @@ std::string passCaption(const Gl11State& s)
 {
     const Gl11State::Drawing& r = s.drawing;
     const bool colour = r.colourMask[0] || r.colourMask[1] || r.colourMask[2] || r.colourMask[3];
-    std::string out = colour ? "paints colour" : "paints no colour ([mask|glColorMask] all GL_FALSE)";
+    std::string out = said(colour ? frame_paints_colour : frame_paints_no_colour);
     out += r.depthTest ? "; keeps only what is nearest ([depth|GL_DEPTH_TEST])"
                        : "; ignores depth and writes none ([depth|GL_DEPTH_TEST] off)";
     if (r.stencilTest && r.stencilOp[2] == GL_REPLACE) {
