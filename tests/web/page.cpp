@@ -36,6 +36,8 @@ std::string open(const Visit& visit)
     o.height = visit.height;
     o.ratio = visit.ratio;
     o.mobile = visit.mobile;
+    if (!visit.languages.empty())
+        o.flags.push_back("--accept-lang=" + visit.languages);
     std::string failed = devtools::startBrowser(o);
     if (!failed.empty())
         return failed;
@@ -235,6 +237,22 @@ devtools::Json spoken(const std::string& id)
     if (n.is_null())
         return nullptr;
     return {n["role"].value("value", ""), n.contains("name") ? n["name"].value("value", "") : ""};
+}
+
+std::vector<Said> everythingSaid()
+{
+    std::vector<Said> said;
+    const devtools::Json tree = devtools::call("Accessibility.getFullAXTree");
+    for (const devtools::Json& n : tree.value("nodes", devtools::Json::array())) {
+        if (n.value("ignored", false))
+            continue;
+        const std::string role = n.contains("role") ? n["role"].value("value", "") : "";
+        for (const char* what : {"name", "description"})
+            if (n.contains(what) && n[what].contains("value") && n[what]["value"].is_string() &&
+                !n[what]["value"].get<std::string>().empty())
+                said.push_back({role, what, n[what]["value"].get<std::string>()});
+    }
+    return said;
 }
 
 picture::Shot figure(const std::string& id)

@@ -25,6 +25,7 @@ struct Visit {
     bool scripts = true;
     std::string first;                // a script run before the page's own
     std::string fragment;             // after the page's address, "#" and on
+    std::string languages;            // the browser's preferred ones, as Accept-Language lists them: "pl,en"
 };
 
 // Starts the browser, serves the page and opens it. Empty on success,
@@ -81,6 +82,14 @@ void watchAccessibility();
 devtools::Json axNode(const std::string& id);
 // What a screen reader is told of it: its role and name.
 devtools::Json spoken(const std::string& id);
+
+// Every name and description a screen reader is given in the page as it is
+// now (after watchAccessibility): its role, which it is ("name" or
+// "description"), and the text, one node's each.
+struct Said {
+    std::string role, what, text;
+};
+std::vector<Said> everythingSaid();
 
 // A picture of the panel's, by the id of its figure's box, as the board
 // behind the figures holds it: one pixel a device pixel. The boards keep
