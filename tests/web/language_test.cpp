@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,8 @@ TEST(PageLanguage, TheButtonSwitchesAtOnceWithoutAReloadAndBack)
 // stands as words of its own, in the rendered text (with the title and
 // the description) or in a name or description of the accessibility
 // tree, outside text marked with a lang of its own: each found is
-// returned with where it is.
+// returned with where it is. A text no table holds at all is found by
+// the other language's marks.
 const char* const searchScript = R"js(
 window.__otherWords = (tables, language, said) => {
   const theirs = tables[language === 'pl' ? 'en' : 'pl'], ours = tables[language];
@@ -156,7 +158,7 @@ window.__otherWords = (tables, language, said) => {
   const rendered = unmarked([document.body.innerText, document.title,
                              document.querySelector('meta[name=description]').content].join('\n'));
   const spoken = said.map(s => unmarked(s[2]));
-  const found = [];
+  const found = [], reported = new Set();
   const clip = t => t.replace(/\s+/g, ' ').trim().slice(0, 160);
   for (const [piece, key] of pieces) {
     const e = piece.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -173,6 +175,7 @@ window.__otherWords = (tables, language, said) => {
           break;
         }
       if (node) {
+        reported.add(node);
         const holder = node.parentElement.closest('[id]');
         where.push('the rendered text of ' + (holder ? '#' + holder.id : node.parentElement.tagName.toLowerCase()) +
                    ': "' + clip(node.data) + '"');
@@ -186,6 +189,22 @@ window.__otherWords = (tables, language, said) => {
     if (where.length)
       found.push('"' + piece + '" (' + key + ') in ' + where.join('; and in '));
   }
+  // Words of the other language that no table holds: an English "the", or
+  // a letter only Polish writes, in a text or a label shown outside code
+  // (the program's source keeps its English comments).
+  const foreign = language === 'pl' ? /(?<![\p{L}])the(?![\p{L}])/iu : /[ąćęłńśźżĄĆĘŁŃŚŹŻ]/u;
+  const shown = e => e.checkVisibility() && !marked(e) && !e.closest('code, pre');
+  const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let n; (n = walk.nextNode());)
+    if (!reported.has(n) && foreign.test(n.data) && shown(n.parentElement)) {
+      const holder = n.parentElement.closest('[id]');
+      found.push('"' + clip(n.data) + '", in no table, in the rendered text of ' +
+                 (holder ? '#' + holder.id : n.parentElement.tagName.toLowerCase()));
+    }
+  for (const e of document.querySelectorAll('[aria-label], [title], [aria-description], [alt]'))
+    for (const a of ['aria-label', 'title', 'aria-description', 'alt'])
+      if (foreign.test(e.getAttribute(a) || '') && shown(e) && !marked(e))
+        found.push('"' + clip(e.getAttribute(a)) + '", in no table, in the ' + a + ' of ' + (e.id ? '#' + e.id : e.tagName.toLowerCase()));
   return found;
 };
 )js";
@@ -260,6 +279,196 @@ TEST(PageLanguage, NothingIsLeftInTheOtherLanguageInAnyState)
     ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('held').textContent !== ''", 60));
     expectNoOtherWordsInEither("paused, an arrow key's move held");
+    for (const std::string& p : devtools::problems())
+        ADD_FAILURE() << "the page reported: " << p;
+}
+
+// The panel opened, unless it is, and the next frame frozen with its first
+// call chosen, playing or paused, in either language.
+bool freeze()
+{
+    if (devtools::evaluate("document.getElementById('tessavorHow').open") != true && !web::click("#tessavorHow summary"))
+        return false;
+    return devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120) &&
+           web::click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120) &&
+           devtools::waitFor("document.querySelector('#tessavorCalls [aria-selected=true]') !== null", 120);
+}
+
+// axe-core as scripts/setup installs it; its violations in the page as it
+// is now, one line each: the rule, what it asks, and where.
+std::vector<std::string> violations()
+{
+    static const std::string axe = [] {
+        std::ifstream in(TESSAVOR_AXE);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    if (axe.empty())
+        return {"cannot read axe-core at " TESSAVOR_AXE " (scripts/setup browser installs it)"};
+    if (devtools::evaluate("typeof axe") != "object")
+        devtools::evaluate(axe + "\n;0");
+    const Json found = devtools::evaluate(
+        "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']},"
+        " resultTypes: ['violations']}).then(r => r.violations.map(v => v.id + ': ' + v.help + ' at '"
+        " + v.nodes.map(n => n.target.join(' ')).join(', ')))");
+    if (!found.is_array())
+        return {"axe-core did not run: " + found.dump()};
+    return found.get<std::vector<std::string>>();
+}
+
+void expectNoViolations(const std::string& state)
+{
+    for (const std::string& v : violations())
+        ADD_FAILURE() << state << ": " << v;
+}
+
+// The rules that read a page's language (lang on the document and on the
+// button, valid and matching) with the rest, in Polish in the states a
+// visitor goes through, and in English switched back from it.
+TEST(PageLanguage, AxeCoreFindsNothingInPolishNorInEnglishSwitchedBack)
+{
+    const web::Session session;
+    ASSERT_EQ(web::openWith(speaking("pl")), "");
+    ASSERT_TRUE(devtools::waitFor("document.documentElement.lang === 'pl'", 60));
+    expectNoViolations("in Polish, the first screen");
+    ASSERT_TRUE(web::click("#tessavorHow summary"));
+    ASSERT_TRUE(web::click("#tessavorSteps input") &&
+                devtools::waitFor("document.getElementById('tessavorWithoutLine').textContent !== ''", 120));
+    expectNoViolations("in Polish, the panel open and a step left out");
+    ASSERT_TRUE(freeze());
+    ASSERT_TRUE(web::click("#tessavorPass4"));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent !== ''", 60));
+    expectNoViolations("in Polish, a frame frozen and a pixel's history asked");
+    ASSERT_TRUE(switchTo("en"));
+    expectNoViolations("in English after Polish, a frame frozen and a pixel's history asked");
+}
+
+// Text that does not fit the width: the page scrolling sideways, and each
+// text sticking out of the box that lays it out, where it is, by how much.
+// Boxes a pixel wide hide what only a screen reader is to read.
+const char* const overflowScript = R"js((() => {
+  const d = document.documentElement, out = [];
+  if (d.scrollWidth > d.clientWidth)
+    out.push('the page scrolls sideways: ' + d.scrollWidth + ' px wide in a viewport of ' + d.clientWidth);
+  const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let n; (n = walk.nextNode());) {
+    if (!n.data.trim() || !n.parentElement.checkVisibility())
+      continue;
+    let box = n.parentElement;
+    while (getComputedStyle(box).display.startsWith('inline') || getComputedStyle(box).display === 'contents')
+      box = box.parentElement;
+    const b = box.getBoundingClientRect();
+    if (b.width <= 2 || b.height <= 2)
+      continue;
+    const r = document.createRange();
+    r.selectNodeContents(n);
+    for (const t of r.getClientRects())
+      if (t.width > 0 && (t.right > b.right + 1 || t.left < b.left - 1)) {
+        const holder = box.closest('[id]');
+        out.push('"' + n.data.trim().slice(0, 80) + '" sticks out of its ' + box.tagName.toLowerCase() +
+                 (holder ? ' in #' + holder.id : '') + ' by ' + Math.round(Math.max(t.right - b.right, b.left - t.left)) +
+                 ' px (the box ' + Math.round(b.left) + ' to ' + Math.round(b.right) + ')');
+        break;
+      }
+  }
+  return out;
+})())js";
+
+void expectFits(const std::string& state)
+{
+    const Json found = devtools::evaluate(overflowScript);
+    ASSERT_TRUE(found.is_array()) << state << ": the measure did not run";
+    for (const Json& f : found)
+        ADD_FAILURE() << state << " at 320 px: " << f.get<std::string>();
+}
+
+// Polish runs longer than English: a phone 320 pixels wide, the panel open
+// with a step left out, and then a frame frozen, in each language.
+TEST(PageLanguage, TheTextFitsAPhone320PixelsWideInBothLanguages)
+{
+    const web::Session session;
+    web::Visit narrow = web::phone(320, 640);
+    narrow.languages = "pl";
+    ASSERT_EQ(web::openWith(narrow), "");
+    ASSERT_TRUE(devtools::waitFor("document.documentElement.lang === 'pl'", 60));
+    ASSERT_TRUE(web::click("#tessavorHow summary"));
+    ASSERT_TRUE(web::click("#tessavorSteps input") &&
+                devtools::waitFor("document.getElementById('tessavorWithoutLine').textContent !== ''", 120));
+    expectFits("in Polish, the panel open and a step left out");
+    ASSERT_TRUE(switchTo("en"));
+    expectFits("in English, the panel open and a step left out");
+    ASSERT_TRUE(freeze());
+    expectFits("in English, a frame frozen");
+    ASSERT_TRUE(switchTo("pl"));
+    expectFits("in Polish, a frame frozen");
+}
+
+// The form Polish gives a count of n: 1 trójkąt, 2-4 trójkąty, 5-21
+// trójkątów (12-14 too), 22-24 trójkąty, ...
+int polishForm(long n)
+{
+    if (n == 1)
+        return 0;
+    return n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14) ? 1 : 2;
+}
+
+// What the frozen frame's runs of quads draw, by the tests' own scene: the
+// floor's 8 x 8 cells and the cube's 6 faces, each quad two triangles,
+// said with their counts in Polish forms; and every count the page writes
+// just before a word that takes a form by it (a text of the table's
+// "{k} {k|one|few|many}"), in the form the count asks for.
+TEST(PageLanguage, PolishCountsTakeTheFormTheirNumberAsks)
+{
+    const web::Session session;
+    ASSERT_EQ(web::openWith(speaking("pl"), web::reducedMotion()), "");
+    ASSERT_TRUE(devtools::waitFor("document.documentElement.lang === 'pl'", 60));
+    ASSERT_TRUE(freeze());
+
+    const Json runs = devtools::evaluate(
+        "[...document.querySelectorAll('#tessavorCalls [role=option]')].map((o, i) => [i, o.classList.contains('run'),"
+        " o.firstChild.textContent]).filter(r => r[1] && r[2].startsWith('glBegin(GL_QUADS)')).map(r => [r[0], r[2]])");
+    ASSERT_TRUE(runs.is_array() && runs.size() >= 4) << "expected a run of quads for each pass: " << runs.dump();
+    const char* const quad[3] = {"czworokąt", "czworokąty", "czworokątów"};
+    const char* const triangle[3] = {"trójkąt", "trójkąty", "trójkątów"};
+    std::string lines;
+    int floors = 0;
+    for (const Json& run : runs) {
+        const std::string row = run[1].get<std::string>();
+        const bool floor = row.find("× 64") != std::string::npos;
+        floors += floor;
+        const int quads = floor ? 64 : 6, triangles = 2 * quads;
+        devtools::evaluate("document.querySelectorAll('#tessavorCalls [role=option]')[" + std::to_string(run[0].get<int>()) +
+                           "].click()");
+        ASSERT_TRUE(devtools::waitFor("tessavorPanel.chosen() === " + std::to_string(run[0].get<int>()), 60)) << row;
+        const std::string line = text("document.getElementById('tessavorAfterState').textContent.replace(/\\u00a0/g, ' ')");
+        lines += line + "\n";
+        for (const std::string& count : {std::to_string(quads) + " " + quad[polishForm(quads)],
+                                         std::to_string(triangles) + " " + triangle[polishForm(triangles)]})
+            EXPECT_NE(line.find(count), std::string::npos)
+                << "the " << (floor ? "floor's" : "cube's") << " run, " << row << ": expected \"" << count << "\" in: " << line;
+    }
+    EXPECT_EQ(floors, 2) << "expected the floor's run in passes 1 and 4";
+
+    // Every count beside its word, in the lines read and on the page.
+    const Json forms = devtools::evaluate(
+        "(() => { const seen = new Map();"
+        " for (const t of Object.values(" + table("pl").dump() + "))"
+        "   for (const m of t.matchAll(/\\{(\\d)\\}[ \\u00a0]\\{(\\d)\\|([^}|]+)\\|([^}|]+)\\|([^}|]+)\\}/g))"
+        "     if (m[1] === m[2]) seen.set(m.slice(3).join('|'), m.slice(3));"
+        " return [...seen.values()]; })()");
+    ASSERT_TRUE(forms.is_array() && !forms.empty()) << "expected Polish texts with a count before its word: " << forms.dump();
+    const Json counted = devtools::evaluate(
+        "(() => { const out = [], text = " + Json(lines).dump() + " + document.body.innerText.replace(/\\u00a0/g, ' ');"
+        " for (const f of " + forms.dump() + ")"
+        "   for (const m of text.matchAll(new RegExp('(?<![\\\\d.,])(\\\\d+)[ \\\\u00a0](' + f.join('|') + ')(?![\\\\p{L}])', 'gu')))"
+        "     out.push([+m[1], m[2], f, text.slice(Math.max(0, m.index - 40), m.index + m[0].length + 20)]);"
+        " return out; })()");
+    ASSERT_TRUE(counted.is_array()) << counted.dump();
+    EXPECT_FALSE(counted.empty()) << "expected counts written beside their words";
+    for (const Json& c : counted) {
+        const long n = c[0].get<long>();
+        const std::string expected = c[2][polishForm(n)].get<std::string>();
+        EXPECT_EQ(c[1].get<std::string>(), expected) << "the count " << n << " in \"…" << c[3].get<std::string>() << "…\"";
+    }
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;
 }
