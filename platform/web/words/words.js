@@ -37,7 +37,7 @@
     }, function (e) {
       tables[to] = null;
       console.error('tessavor: the words in ' + to + ' could not be loaded: ' + e.message);
-      document.getElementById('held').textContent = tessavorWord('page.words-unloaded', to, 'words-' + to + '.json');
+      document.getElementById('held').textContent = tessavorWord('page.words-unloaded', 'words-' + to + '.json');
     });
   };
 })();
