@@ -5,9 +5,11 @@
 // wide, and Polish counts in their plural forms by the tests' own rule.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "visits.h"
@@ -31,12 +33,12 @@ std::string text(const std::string& expression)
     return t.is_string() ? t.get<std::string>() : "?";
 }
 
-web::Visit speaking(const std::string& languages, int width = 1000, int height = 1600)
+// A tall viewport, where the open panel's pictures keep their size.
+web::Visit speaking(const std::string& languages)
 {
     web::Visit v;
     v.languages = languages;
-    v.width = width;
-    v.height = height;
+    v.height = 1600;
     return v;
 }
 
@@ -58,6 +60,17 @@ bool switchTo(const std::string& to)
     else
         web::waitFrames(2);
     return true;
+}
+
+// The panel opened, unless it is, and the next frame frozen with its first
+// call chosen, playing or paused, in either language.
+bool freeze()
+{
+    if (devtools::evaluate("document.getElementById('tessavorHow').open") != true && !web::click("#tessavorHow summary"))
+        return false;
+    return devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120) &&
+           web::click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120) &&
+           devtools::waitFor("document.querySelector('#tessavorCalls [aria-selected=true]') !== null", 120);
 }
 
 // The texts a page in `language` must show where a visitor first looks,
@@ -135,7 +148,7 @@ TEST(PageLanguage, TheButtonSwitchesAtOnceWithoutAReloadAndBack)
 // the description) or in a name or description of the accessibility
 // tree, outside text marked with a lang of its own: each found is
 // returned with where it is. A text no table holds at all is found by
-// the other language's marks.
+// the other language's marks: English's little words, Polish letters.
 const char* const searchScript = R"js(
 window.__otherWords = (tables, language, said) => {
   const theirs = tables[language === 'pl' ? 'en' : 'pl'], ours = tables[language];
@@ -189,10 +202,12 @@ window.__otherWords = (tables, language, said) => {
     if (where.length)
       found.push('"' + piece + '" (' + key + ') in ' + where.join('; and in '));
   }
-  // Words of the other language that no table holds: an English "the", or
-  // a letter only Polish writes, in a text or a label shown outside code
-  // (the program's source keeps its English comments).
-  const foreign = language === 'pl' ? /(?<![\p{L}])the(?![\p{L}])/iu : /[ąćęłńśźżĄĆĘŁŃŚŹŻ]/u;
+  // Words of the other language that no table holds: English's little
+  // words, none of them Polish, or a letter only Polish writes, in a text
+  // or a label shown outside code (the program's source keeps its English
+  // comments).
+  const foreign = language === 'pl' ? /(?<![\p{L}])(?:the|of|and|is|are|with|this|every|from|for)(?![\p{L}])/iu
+                                    : /[ąćęłńśźżĄĆĘŁŃŚŹŻ]/u;
   const shown = e => e.checkVisibility() && !marked(e) && !e.closest('code, pre');
   const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let n; (n = walk.nextNode());)
@@ -227,9 +242,10 @@ std::vector<std::string> otherWords(const std::string& language)
 // the page has had a few seconds to write what it writes late.
 void expectNoOtherWords(const std::string& language, const std::string& state)
 {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     std::vector<std::string> found = otherWords(language);
-    for (int k = 0; k < 10 && !found.empty(); k++) {
-        web::waitFrames(1, 0.5);
+    while (!found.empty() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         found = otherWords(language);
     }
     for (const std::string& f : found)
@@ -264,7 +280,7 @@ TEST(PageLanguage, NothingIsLeftInTheOtherLanguageInAnyState)
 
     // Frozen with the step still left out, a call chosen further down, and
     // a pixel's history asked of the finished frame.
-    ASSERT_EQ(web::freezeAFrame(), "");
+    ASSERT_TRUE(freeze());
     ASSERT_TRUE(web::click("#tessavorCalls [aria-selected=true]"));
     for (int k = 0; k < 12; k++)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
@@ -272,26 +288,18 @@ TEST(PageLanguage, NothingIsLeftInTheOtherLanguageInAnyState)
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent !== ''", 60));
     expectNoOtherWordsInEither("a frame frozen, a call and a pixel chosen");
 
-    // Live again and paused, with an arrow key's move held for the next frame.
+    // Live again and paused, with an arrow key's move held for the next
+    // frame, and a link to the view asked for.
     ASSERT_TRUE(web::click("#tessavorFreeze") && devtools::waitFor("document.getElementById('tessavorInspector').hidden", 60));
     ASSERT_TRUE(web::click("#play") && devtools::waitFor("!document.getElementById('step').disabled", 60));
     ASSERT_TRUE(web::press(100, 100, devtools::left, devtools::left) && web::release(100, 100, devtools::left, 0));
     ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('held').textContent !== ''", 60));
-    expectNoOtherWordsInEither("paused, an arrow key's move held");
+    ASSERT_TRUE(web::click("#tessavorLinkCopy") &&
+                devtools::waitFor("document.getElementById('tessavorLinkSaid').textContent !== ''", 120));
+    expectNoOtherWordsInEither("paused, an arrow key's move held, a link asked for");
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;
-}
-
-// The panel opened, unless it is, and the next frame frozen with its first
-// call chosen, playing or paused, in either language.
-bool freeze()
-{
-    if (devtools::evaluate("document.getElementById('tessavorHow').open") != true && !web::click("#tessavorHow summary"))
-        return false;
-    return devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120) &&
-           web::click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120) &&
-           devtools::waitFor("document.querySelector('#tessavorCalls [aria-selected=true]') !== null", 120);
 }
 
 // axe-core as scripts/setup installs it; its violations in the page as it
