@@ -298,6 +298,11 @@ TEST(PageLanguage, NothingIsLeftInTheOtherLanguageInAnyState)
     ASSERT_TRUE(web::click("#tessavorLinkCopy") &&
                 devtools::waitFor("document.getElementById('tessavorLinkSaid').textContent !== ''", 120));
     expectNoOtherWordsInEither("paused, an arrow key's move held, a link asked for");
+    // Paused, the page draws nothing to rewrite what a frame writes, unless
+    // it asks: switched back too, each way is tried paused.
+    const std::string now = text("document.documentElement.lang");
+    ASSERT_TRUE(switchTo(other(now)));
+    expectNoOtherWords(other(now), "paused, switched back from " + now);
     for (const std::string& p : devtools::problems())
         ADD_FAILURE() << "the page reported: " << p;
 }
