@@ -424,11 +424,36 @@ int polishForm(long n)
     return n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14) ? 1 : 2;
 }
 
+// The counts the page writes beside a word that takes its form by them,
+// a text of the table's "{k} {k|one|few|many}" or "{k|one|few|many} {k}":
+// each count, the word, its forms, and where.
+const char* const countsScript = R"js((table, lines) => {
+  const after = new Map(), before = new Map();
+  for (const t of Object.values(table)) {
+    for (const m of t.matchAll(/\{(\d)\}[ \u00a0]\{(\d)\|([^}|]+)\|([^}|]+)\|([^}|]+)\}/g))
+      if (m[1] === m[2])
+        after.set(m.slice(3).join('|'), m.slice(3));
+    for (const m of t.matchAll(/\{(\d)\|([^}|]+)\|([^}|]+)\|([^}|]+)\}[ \u00a0]\{(\d)\}/g))
+      if (m[1] === m[5])
+        before.set(m.slice(2, 5).join('|'), m.slice(2, 5));
+  }
+  const text = (lines + document.body.innerText).replace(/\u00a0/g, ' '), counted = [];
+  const find = (forms, pattern, count, word) => {
+    for (const m of text.matchAll(new RegExp(pattern.replace('W', forms.join('|')), 'gu')))
+      counted.push([+m[count], m[word], forms, text.slice(Math.max(0, m.index - 40), m.index + m[0].length + 20)]);
+  };
+  for (const f of after.values())
+    find(f, '(?<![\\d.,])(\\d+) (W)(?![\\p{L}])', 1, 2);
+  for (const f of before.values())
+    find(f, '(?<![\\p{L}])(W) (\\d+)(?![\\d.,])', 2, 1);
+  return {forms: after.size + before.size, counted};
+})js";
+
 // What the frozen frame's runs of quads draw, by the tests' own scene: the
 // floor's 8 x 8 cells and the cube's 6 faces, each quad two triangles,
 // said with their counts in Polish forms; and every count the page writes
-// just before a word that takes a form by it (a text of the table's
-// "{k} {k|one|few|many}"), in the form the count asks for.
+// beside a word that takes its form by it, there and in a pixel's history,
+// in the form the count asks for.
 TEST(PageLanguage, PolishCountsTakeTheFormTheirNumberAsks)
 {
     const web::Session session;
@@ -461,21 +486,15 @@ TEST(PageLanguage, PolishCountsTakeTheFormTheirNumberAsks)
     }
     EXPECT_EQ(floors, 2) << "expected the floor's run in passes 1 and 4";
 
-    // Every count beside its word, in the lines read and on the page.
-    const Json forms = devtools::evaluate(
-        "(() => { const seen = new Map();"
-        " for (const t of Object.values(" + table("pl").dump() + "))"
-        "   for (const m of t.matchAll(/\\{(\\d)\\}[ \\u00a0]\\{(\\d)\\|([^}|]+)\\|([^}|]+)\\|([^}|]+)\\}/g))"
-        "     if (m[1] === m[2]) seen.set(m.slice(3).join('|'), m.slice(3));"
-        " return [...seen.values()]; })()");
-    ASSERT_TRUE(forms.is_array() && !forms.empty()) << "expected Polish texts with a count before its word: " << forms.dump();
-    const Json counted = devtools::evaluate(
-        "(() => { const out = [], text = " + Json(lines).dump() + " + document.body.innerText.replace(/\\u00a0/g, ' ');"
-        " for (const f of " + forms.dump() + ")"
-        "   for (const m of text.matchAll(new RegExp('(?<![\\\\d.,])(\\\\d+)[ \\\\u00a0](' + f.join('|') + ')(?![\\\\p{L}])', 'gu')))"
-        "     out.push([+m[1], m[2], f, text.slice(Math.max(0, m.index - 40), m.index + m[0].length + 20)]);"
-        " return out; })()");
-    ASSERT_TRUE(counted.is_array()) << counted.dump();
+    // Every count beside its word, in the lines read and on the page, a
+    // pixel's history asked too.
+    ASSERT_TRUE(web::click("#tessavorPass4"));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent !== ''", 60));
+    const Json found = devtools::evaluate(std::string("(") + countsScript + ")(" + table("pl").dump() + ", " +
+                                          Json(lines).dump() + ")");
+    ASSERT_TRUE(found.is_object()) << found.dump();
+    ASSERT_GT(found["forms"].get<int>(), 0) << "expected Polish texts with a count beside its word";
+    const Json& counted = found["counted"];
     EXPECT_FALSE(counted.empty()) << "expected counts written beside their words";
     for (const Json& c : counted) {
         const long n = c[0].get<long>();
