@@ -4,7 +4,8 @@
 // rounded or took modulo 360. The links of docs/links.md, each giving its
 // step's fault where the model says. And the round trip: a view set by hand
 // with real input, its link copied and opened in a fresh page, the same
-// frame and the same frozen call; back and forward between two links.
+// frame, the same frozen call and the same language; back and forward
+// between two links, each in its language.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -131,11 +132,21 @@ std::vector<Link> links()
                   ".startsWith('glEnable(GL_CLIP_PLANE0)') && document.getElementById('tessavorCall24').textContent.includes('left out')"},
         {"a call the frame has not", "#paused&frozen=call-9999", 30, 30, -0.2, 0, 0, 0.9,
          {"frozen: the frame has no call 9999; its first is chosen."}, paused + " && tessavorPanel.chosen() === 0"},
-        {"a language the page has not, and the pixel kept", "#paused&lang=pl&pixel=12,34&frozen=x", 30, 30, -0.2, 0, 0, 0.9,
-         {"Ignored in the link: \u201clang\u201d, the page has no language \u201cpl\u201d; it stays in English.",
+        {"a language the page has not, and the pixel kept", "#paused&lang=xx&pixel=12,34&frozen=x", 30, 30, -0.2, 0, 0, 0.9,
+         {"Ignored in the link: \u201clang\u201d, the page has no language \u201cxx\u201d, only en and pl; it keeps its own.",
           "pixel: kept in the link; this page shows no pixel\u2019s history yet.",
           "Ignored in the link: \u201cfrozen\u201d, not a call of the frame, as frozen=call-31."},
-         paused + " && document.getElementById('tessavorInspector').hidden"},
+         paused + " && document.getElementById('tessavorInspector').hidden && document.documentElement.lang === 'en' &&"
+                  " document.getElementById('tessavorLinkCopy').textContent === 'Copy a link to this view'"},
+        // The Polish table may come after the link is opened: its lines are
+        // written again in Polish once it is in.
+        {"in Polish, with a line", "#turn=180,30&paused&lang=pl&paused&without=clip-plane", 180, 30, -0.2, 0, 0, 0.9, {"paused"},
+         paused + " && document.documentElement.lang === 'pl' &&"
+                  " document.getElementById('tessavorLinkCopy').textContent === 'Skopiuj link do tego widoku' &&"
+                  " document.querySelector('#tessavorHow summary').textContent === 'Jak to jest zrobione' &&"
+                  " document.getElementById('tessavorLinkSaid').textContent ==="
+                  " 'Pominięto w linku: \u201epaused\u201d, podane dwa razy: obowiązuje pierwsze.' &&"
+                  " document.getElementById('tessavorWithout-clip-plane').checked"},
     };
 }
 
@@ -304,6 +315,13 @@ bool drag(int fromX, int fromY, int toX, int toY, devtools::Button button)
            web::release(toX, toY, button, 0);
 }
 
+bool inLanguage(const std::string& language)
+{
+    return devtools::waitFor("document.documentElement.lang === '" + language + "'", 120);
+}
+
+// The view and the language: the first link is copied in Polish, the second
+// in English, and back and forward change the language with the view.
 TEST(PageLink, AViewSetByHandOpensAgainFromItsLinkInAFreshPage)
 {
     std::string link;
@@ -320,6 +338,7 @@ TEST(PageLink, AViewSetByHandOpensAgainFromItsLinkInAFreshPage)
         for (int k = 0; k < 3; k++)
             ASSERT_TRUE(devtools::key("ArrowDown", 0x28) && devtools::key("ArrowLeft", 0x25));
         ASSERT_TRUE(web::click("#step"));
+        ASSERT_TRUE(web::click("#language") && inLanguage("pl")) << "expected the page in Polish";
         ASSERT_TRUE(web::click("#tessavorHow summary") && devtools::waitFor("document.getElementById('tessavorHow').open", 120));
         ASSERT_TRUE(web::click("#tessavorWithout-depth-off"));
         ASSERT_TRUE(web::click("#tessavorFreeze") && devtools::waitFor("!document.getElementById('tessavorInspector').hidden", 120));
@@ -328,24 +347,29 @@ TEST(PageLink, AViewSetByHandOpensAgainFromItsLinkInAFreshPage)
         link = copyLink();
         ASSERT_NE(link, "") << "expected a link shown; the page says " << said();
         EXPECT_NE(link.find("#turn="), std::string::npos) << link;
-        EXPECT_NE(link.find("&paused&without=depth-off&panel&frozen=call-6&lang=en"), std::string::npos) << link;
+        EXPECT_NE(link.find("&paused&without=depth-off&panel&frozen=call-6&lang=pl"), std::string::npos) << link;
+        EXPECT_NE(said().find("kopiowano"), std::string::npos) << "expected the copy said in Polish: " << said();
         first = settledShot();
         calls = web::inspectorLines();
 
         // A second view, copied too; back gives the first again, forward the second.
         ASSERT_TRUE(web::click("#tessavorFreeze") && devtools::waitFor("document.getElementById('tessavorInspector').hidden", 120));
         ASSERT_TRUE(drag(300, 300, 200, 400, devtools::left));
+        ASSERT_TRUE(web::click("#language") && inLanguage("en"));
         const std::string other = copyLink();
         ASSERT_NE(other, "");
         EXPECT_NE(other, link);
+        EXPECT_NE(other.find("&lang=en"), std::string::npos) << other;
         const picture::Shot otherShot = settledShot();
         devtools::evaluate("history.back()");
         ASSERT_TRUE(opened(1)) << "expected back to open the first link";
         EXPECT_EQ(devtools::evaluate("location.href").get<std::string>(), link);
+        EXPECT_TRUE(inLanguage("pl")) << "expected back to give the first link's language";
         EXPECT_LE(differing(first, settledShot()), 20) << "expected back to give the first view's frame";
         EXPECT_TRUE(devtools::waitFor("tessavorPanel.chosen() === 5", 120)) << "expected back to freeze and choose the call again";
         devtools::evaluate("history.forward()");
         ASSERT_TRUE(opened(2)) << "expected forward to open the second link";
+        EXPECT_TRUE(inLanguage("en")) << "expected forward to give the second link's language";
         EXPECT_LE(differing(otherShot, settledShot()), 20) << "expected forward to give the second view's frame";
     }
     const web::Session session;
@@ -353,6 +377,7 @@ TEST(PageLink, AViewSetByHandOpensAgainFromItsLinkInAFreshPage)
     visit.fragment = link.substr(link.find('#'));
     ASSERT_EQ(web::openWith(visit), "");
     ASSERT_TRUE(opened(1));
+    ASSERT_TRUE(inLanguage("pl")) << "expected the link's language";
     ASSERT_TRUE(devtools::waitFor("tessavorPanel.chosen() === 5", 120)) << "expected the link's call chosen; the page says " << said();
     EXPECT_EQ(said(), "") << "expected a link the page copied taken whole";
     second = settledShot();

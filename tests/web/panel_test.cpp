@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -404,6 +405,192 @@ TEST(PagePanelLost, ComesBackWithTheCanvasPlayingOrPaused)
         for (const std::string& p : devtools::problems())
             ADD_FAILURE() << "the page reported: " << p;
     }
+}
+
+// A language's table as the page is served it.
+Json table(const std::string& language)
+{
+    std::ifstream in(web::pageFolder() + "/words-" + language + ".json");
+    return Json::parse(in, nullptr, false);
+}
+
+// A text of a table with its arguments put in, each {k|one|few|many} by
+// the tests' own rules of the language's plural forms.
+std::string worded(const std::string& language, const Json& of, const std::vector<std::string>& args)
+{
+    std::string text = of.get<std::string>();
+    for (size_t at; (at = text.find('{')) != std::string::npos;) {
+        const size_t end = text.find('}', at), k = size_t(text[at + 1] - '0');
+        std::string put = k < args.size() ? args[k] : "?";
+        if (text[at + 2] == '|') {
+            std::vector<std::string> forms;
+            for (size_t from = at + 3, bar; from <= end; from = bar + 1) {
+                bar = std::min(text.find('|', from), end);
+                forms.push_back(text.substr(from, bar - from));
+            }
+            const long n = std::atol(put.c_str());
+            const bool few = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14);
+            put = forms[n == 1 ? 0 : language == "en" ? 1 : few ? 1 : 2];
+        }
+        text.replace(at, end - at + 1, put);
+    }
+    return text;
+}
+
+// A text as the page shows it: each glossary entry [entry|words] its words.
+std::string shownWords(std::string text)
+{
+    for (size_t at; (at = text.find('[')) != std::string::npos;) {
+        const size_t bar = text.find('|', at), end = text.find(']', at);
+        text.replace(at, end - at + 1, text.substr(bar + 1, end - bar - 1));
+    }
+    return text;
+}
+
+// The panel's texts, and what the inspector holds, read in one go;
+// __atOnce reads them as the page tells of a new language, once the
+// panel's own scripts have heard it, before anything else can run.
+const char* panelTexts = R"((() => {
+  window.__panelTexts = () => {
+    const t = id => { const e = document.getElementById(id); return e ? e.textContent : ''; };
+    const rows = [...document.querySelectorAll('#tessavorCalls [role=option]')], chosen = tessavorPanel.chosen();
+    return {
+      lang: document.documentElement.lang,
+      all: [document.getElementById('tessavorHow').innerText, t('tessavorWithoutLine'), t('tessavorSaid')],
+      switches: [...document.querySelectorAll('#tessavorSteps input')].map(i =>
+        [i.id.replace('tessavorWithout-', ''), i.closest('label').textContent.trim(), t(i.getAttribute('aria-describedby')), i.checked]),
+      pass1: t('tessavorPass1State'), freeze: t('tessavorFreeze'),
+      groups: [...document.querySelectorAll('#tessavorCalls li.pass')].map(h => [+h.dataset.pass, h.textContent]),
+      glossary: [...document.querySelectorAll('#tessavorGlossary dt')].map(d =>
+        [d.id.replace('tessavorTerm-', ''), d.textContent, d.nextElementSibling.textContent]),
+      chosen, call: rows[chosen] ? rows[chosen].firstChild.textContent : '', options: rows.length,
+      afterColour: t('tessavorAfterColourCaption'), after: t('tessavorAfterState') + '\n' + t('tessavorMatrices'),
+      open: [...document.querySelectorAll('#tessavorCalls .run.open')].map(r => +r.dataset.line),
+      scrolled: document.getElementById('tessavorCalls').scrollTop
+    };
+  };
+  document.addEventListener('tessavorlanguage', () => { window.__atOnce = __panelTexts(); });
+  return true;
+})())";
+
+// The page switched to `language` by its button: the panel's texts as the
+// page told of it.
+Json speak(const std::string& language)
+{
+    devtools::evaluate("window.__atOnce = null");
+    if (!web::click("#language") || !devtools::waitFor("window.__atOnce && __atOnce.lang === '" + language + "'", 60))
+        return nullptr;
+    return devtools::evaluate("__atOnce");
+}
+
+// With the panel open and two steps left out, live and paused, then with a
+// frame frozen, a run opened and a call in it chosen: switched to Polish,
+// every text of the panel is Polish at once, the C++'s lines written again
+// and the frame's list as it was; switched back, it is the English exactly
+// as before.
+TEST(PagePanelLanguage, EveryTextIsPolishAtOnceAndEnglishAgainAsBefore)
+{
+    const web::Session session;
+    const Json en = table("en"), pl = table("pl");
+    ASSERT_TRUE(en.is_object() && pl.is_object()) << "expected the page's tables";
+    ASSERT_EQ(web::openWith(tall(), web::reducedMotion()), "");
+    ASSERT_EQ(devtools::evaluate(panelTexts), true);
+    web::watchAccessibility();
+    ASSERT_TRUE(web::click("#tessavorHow summary"));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120));
+    const std::vector<std::string> out = {"clip-plane", "mirrored-light"};
+    for (const std::string& id : out)
+        ASSERT_TRUE(web::click("#tessavorWithout-" + id));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorWithoutLine').textContent.includes(';')", 60));
+
+    // The English of every text of the tables that is not the same in
+    // Polish, put in as written: none may be left on the Polish panel.
+    std::vector<std::pair<std::string, std::string>> english;
+    for (const auto& [key, text] : en.items()) {
+        const std::string words = shownWords(text.get<std::string>());
+        if (words.find('{') == std::string::npos && words.size() >= 8 && text != pl.value(key, Json()))
+            english.emplace_back(key, words);
+    }
+    const auto polish = [&](const Json& p, bool frozen) {
+        EXPECT_EQ(p["freeze"], pl[frozen ? "panel.back-to-live" : "panel.freeze"]);
+        std::vector<std::string> names;
+        for (const Json& s : p["switches"]) {
+            const std::string key = "without." + s[0].get<std::string>();
+            EXPECT_EQ(s[1], worded("pl", pl["panel.without"], {pl[key + ".name"].get<std::string>()})) << "the switch's label";
+            EXPECT_EQ(s[2], pl[key + ".why"]) << "the switch's sentence";
+            if (s[3] == true)
+                names.push_back(pl[key + ".name"].get<std::string>());
+        }
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(p["all"][1], worded("pl", pl["panel.left-out"], {names[0] + "; " + names[1]}));
+        // The C++'s caption, written again with its words.
+        const std::string paints = shownWords(pl["frame.paints-no-colour"].get<std::string>());
+        EXPECT_NE(p["pass1"].get<std::string>().find(paints), std::string::npos) << p["pass1"];
+        EXPECT_EQ(p["glossary"].size(), 10u);
+        for (const Json& g : p["glossary"]) {
+            const std::string key = "glossary." + g[0].get<std::string>();
+            EXPECT_EQ(g[1], pl[key + ".term"]);
+            EXPECT_EQ(g[2], pl[key + ".text"]);
+        }
+        for (const Json& g : p["groups"])
+            EXPECT_EQ(g[1], pl["panel.part-" + std::to_string(g[0].get<int>())]);
+        for (const Json& shown : p["all"])
+            for (const auto& [key, words] : english)
+                EXPECT_EQ(shown.get<std::string>().find(words), std::string::npos)
+                    << "expected no English left: " << key << " \"" << words << "\" in\n" << shown.get<std::string>();
+    };
+    const auto roundTrip = [&](const char* state, bool frozen) -> Json {
+        SCOPED_TRACE(state);
+        const Json before = devtools::evaluate("__panelTexts()");
+        const Json p = speak("pl");
+        if (p.is_null()) {
+            ADD_FAILURE() << "expected the page in Polish";
+            return nullptr;
+        }
+        polish(p, frozen);
+        for (const char* kept : {"chosen", "call", "open", "options"})
+            EXPECT_EQ(p[kept], before[kept]) << "expected the frozen frame's list as it was: " << kept;
+        if (frozen) {
+            EXPECT_EQ(p["afterColour"], worded("pl", pl["panel.after-colour"], {p["call"].get<std::string>()}));
+            EXPECT_EQ(web::spoken("tessavorAfterColour"), Json({"image", p["afterColour"]}))
+                << "expected the picture named by its Polish caption";
+        }
+        const Json said = p;
+        const Json back = speak("en");
+        EXPECT_FALSE(back.is_null()) << "expected the page in English again";
+        // What the frozen frame's lines show of the program's source comes
+        // as each list is made.
+        devtools::waitFor("JSON.stringify(__panelTexts()) === " + Json(before.dump()).dump(), 30);
+        const Json again = devtools::evaluate("__panelTexts()");
+        for (const auto& [field, value] : before.items())
+            EXPECT_EQ(again[field], value) << "expected the English as before: " << field;
+        return said;
+    };
+
+    roundTrip("live, paused", false);
+
+    ASSERT_EQ(web::freezeAFrame(), "");
+    // The list with its program's lines, and the pixel history's pictures.
+    ASSERT_TRUE(devtools::waitFor("!!document.querySelector('#tessavorCalls .place') &&"
+                                  " document.getElementById('tessavorDepthAfterCaption').textContent !== ''", 120));
+    const Json frozen = devtools::evaluate("__panelTexts()");
+    // The second floor's run opened and its third call chosen, far down the list.
+    ASSERT_TRUE(devtools::evaluate("(() => { const r = [...document.querySelectorAll('#tessavorCalls [role=option]')]"
+                                   ".filter(o => o.textContent.startsWith('glBegin(GL_QUADS) … glEnd() × 64'))[1];"
+                                   " r.click(); return !!r; })()") == true);
+    devtools::evaluate("document.getElementById('tessavorCalls').focus()");
+    ASSERT_TRUE(devtools::key("ArrowRight", 0x27));
+    for (int k = 0; k < 3; k++)
+        ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
+    ASSERT_TRUE(devtools::waitFor("document.querySelector('#tessavorCalls [aria-selected=true]').classList.contains('inner')", 30));
+    ASSERT_GT(devtools::evaluate("document.getElementById('tessavorCalls').scrollTop").get<double>(), 0);
+    const Json p = roundTrip("frozen, a run open", true);
+    ASSERT_FALSE(p.is_null());
+    // The count said as the frame froze, in the Polish form it takes.
+    EXPECT_EQ(p["all"][2], worded("pl", pl["panel.frozen"], {std::to_string(frozen["options"].get<int>()),
+                                                              pl["panel.frozen-parts"].get<std::string>()}));
+    for (const std::string& problem : devtools::problems())
+        ADD_FAILURE() << "the page reported: " << problem;
 }
 
 }  // namespace

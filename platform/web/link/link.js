@@ -13,6 +13,9 @@
 // frame: only as a link is copied or opened, and as a frame is frozen.
 // The page loads it before the program when the address has a view to
 // open, and otherwise as a link is first copied or the view asked changes.
+// Its lines are in the page's language, kept as their keys and arguments so
+// that another language writes them again; the link's field names and
+// values are its syntax, the same in every language.
 (function () {
   var block = document.getElementById('tessavorLink');
   if (!block)
@@ -22,6 +25,7 @@
   var how = document.getElementById('tessavorHow'), play = document.getElementById('play');
   var step = document.getElementById('step');
   var ready = false, applied = null, frozenView = null, pixel = null, choosing = 0, opened = 0;
+  var word = tessavorWord, languages = ['en', 'pl'];
 
   // What a link may ask, so that no link makes unbounded work: the scene's
   // move and the cube's place within these many units, a field this long,
@@ -78,26 +82,37 @@
     return '#' + f.join('&');
   }
 
-  function say(lines) { said.textContent = lines.join('\n'); }
+  // A line is [key, arguments...], an argument itself a line, or a list of
+  // lines said one after another.
+  var shownLines = [];
+  function text(line) {
+    return word.apply(null, line.map(function (a, i) {
+      return !i || !Array.isArray(a) ? a : Array.isArray(a[0]) ? a.map(text).join('; ') : text(a);
+    }));
+  }
+  function say(lines) {
+    shownLines = lines;
+    said.textContent = lines.map(text).join('\n');
+  }
+  document.addEventListener('tessavorlanguage', function () { say(shownLines); });
 
   copy.addEventListener('click', function () {
     if (!ready)
       return;
     var hash = fragment(), lines = [];
     if (frozenView && standing().slice(0, 6).join() !== frozenView.slice(0, 6).join())
-      lines.push('The link holds the frozen frame\u2019s view; the canvas has moved on since it froze.');
+      lines.push(['link.frozen-view']);
     if (location.hash !== hash)
       history.pushState(null, '', hash);
     applied = location.hash;
     var link = location.href;
     shown.textContent = link;
     shown.parentNode.hidden = false;
-    var done = function (line) { say([line].concat(lines)); };
+    var done = function (key) { say([[key]].concat(lines)); };
     if (navigator.clipboard && navigator.clipboard.writeText)
-      navigator.clipboard.writeText(link).then(function () { done('Copied to the clipboard: the link below.'); },
-                                               function () { done('Not copied: this browser keeps the clipboard from the page. Copy the link below.'); });
+      navigator.clipboard.writeText(link).then(function () { done('link.copied'); }, function () { done('link.clipboard-kept'); });
     else
-      done('Not copied: this browser gives the page no clipboard. Copy the link below.');
+      done('link.no-clipboard');
   });
 
   // A number as a link writes it: digits, a point, a sign.
@@ -110,27 +125,27 @@
     return function (v, want) {
       var p = pair(v);
       if (!p)
-        return 'not two numbers, as ' + name + '=0.5,-0.3';
+        return ['link.not-two-numbers', name];
       if (Math.abs(p[0]) > farthest[name] || Math.abs(p[1]) > farthest[name])
-        return 'out of range: each number within \u2212' + farthest[name] + ' and ' + farthest[name];
+        return ['link.out-of-range', farthest[name]];
       want[name] = p;
     };
   }
   function flag(name) {
     return function (v, want) {
       if (v !== null)
-        return 'takes no value';
+        return ['link.no-value'];
       want[name] = true;
     };
   }
-  // Each field's check: a reason it is ignored, or nothing as it is taken.
+  // Each field's check: a line of why it is ignored, or nothing as it is taken.
   var fields = {
     'turn': function (v, want) {
       var p = pair(v);
       if (!p)
-        return 'not two angles in degrees, as turn=30,-20';
+        return ['link.not-angles'];
       if (Math.abs(p[0]) >= 360 || Math.abs(p[1]) >= 360)
-        want['lines'].push('turn: taken modulo 360\u00b0, as the picture repeats: ' + angles(p) + '.');
+        want['lines'].push(['link.modulo', angles(p)]);
       want['turn'] = [wrap(p[0]), wrap(p[1])];
     },
     'move': within('move'),
@@ -142,7 +157,7 @@
       want['without'] = [];
       (v === null ? '' : v).split(',').forEach(function (id) {
         if (ids.indexOf(id) < 0)
-          want['lines'].push('without: \u201c' + id + '\u201d is no step of the mirror, ignored.');
+          want['lines'].push(['link.no-step', id]);
         else if (want['without'].indexOf(id) < 0)
           want['without'].push(id);
       });
@@ -150,7 +165,7 @@
     'frozen': function (v, want) {
       var n = v === null ? 1 : /^call-\d{1,4}$/.test(v) ? +v.slice(5) : 0;
       if (n < 1)
-        return 'not a call of the frame, as frozen=call-31';
+        return ['link.not-call'];
       want['frozen'] = n;
     },
     // The pixel history's field: kept and given back by the next copy,
@@ -158,15 +173,16 @@
     'pixel': function (v, want) {
       var p = pair(v, true);
       if (!p || p[0] < 0 || p[1] < 0 || p[0] > 9999 || p[1] > 9999)
-        return 'not a pixel of the canvas, as pixel=120,80';
+        return ['link.not-pixel'];
       want['pixel'] = p;
-      want['lines'].push('pixel: kept in the link; this page shows no pixel\u2019s history yet.');
+      want['lines'].push(['link.pixel-kept']);
     },
-    'lang': function (v) {
+    'lang': function (v, want) {
       if (v === null)
-        return 'not a language, as lang=en';
-      if (v !== 'en')
-        return 'the page has no language \u201c' + v + '\u201d; it stays in English';
+        return ['link.not-language'];
+      if (languages.indexOf(v) < 0)
+        return ['link.no-language', v];
+      want['lang'] = v;
     }
   };
 
@@ -177,28 +193,28 @@
       if (!part || ++count > fieldsRead)
         return;
       var raw = part.split('=')[0], name = raw.length > 24 ? raw.slice(0, 24) + '\u2026' : raw;
-      var ignore = function (why) { want['lines'].push('Ignored in the link: \u201c' + name + '\u201d, ' + why + '.'); };
+      var ignore = function (why) { want['lines'].push(['link.ignored', name, why]); };
       if (part.length > longest)
-        return ignore('longer than ' + longest + ' characters');
+        return ignore(['link.too-long', longest]);
       var key, value;
       try {
         key = decodeURIComponent(raw);
         value = part.length > raw.length ? decodeURIComponent(part.slice(raw.length + 1)) : null;
       } catch (e) {
-        return ignore('not written as an address writes text');
+        return ignore(['link.not-address-text']);
       }
       name = key.length > 24 ? key.slice(0, 24) + '\u2026' : key;
       if (!Object.prototype.hasOwnProperty.call(fields, key))
-        return ignore('not a field of a link');
+        return ignore(['link.not-field']);
       if (seen[key])
-        return ignore('given twice: the first is used');
+        return ignore(['link.twice']);
       seen[key] = true;
       var why = fields[key](value, want);
       if (why)
         ignore(why);
     });
     if (count > fieldsRead)
-      want['lines'].push('Ignored in the link: ' + (count - fieldsRead) + ' fields past the first ' + fieldsRead + '.');
+      want['lines'].push(['link.past-fields', count - fieldsRead, fieldsRead]);
     return want;
   }
 
@@ -254,36 +270,36 @@
           best = {off: off, dx: dx, dy: dy, steps: steps, got: got};
       });
       if (!drag(0, best.dx, best.dy, w, h))
-        lines.push('turn: the canvas is too small to reach it in ' + drags + ' drags; left as it is.');
+        lines.push(['link.too-small', 'turn', drags]);
       else {
         if (best.steps)
           step.click();
         if (best.off > 1e-3)
-          rounded.push('turn ' + angles(best.got) + ' for ' + angles(want['turn']));
+          rounded.push(['link.rounded-field', 'turn', angles(best.got), angles(want['turn'])]);
       }
     }
     if (want['move']) {
       var mx = Math.round((want['move'][0] - s[2]) * 50), my = Math.round((want['move'][1] - s[3]) * 50);
       var moved = [s[2] + mx / 50, s[3] + my / 50];
       if (!drag(2, mx, -my, w, h))
-        lines.push('move: the canvas is too small to reach it in ' + drags + ' drags; left as it is.');
+        lines.push(['link.too-small', 'move', drags]);
       else if (Math.abs(moved[0] - want['move'][0]) + Math.abs(moved[1] - want['move'][1]) > 1e-3)
-        rounded.push('move ' + both(moved) + ' for ' + both(want['move']));
+        rounded.push(['link.rounded-field', 'move', both(moved), both(want['move'])]);
     }
     if (want['cube']) {
       var kx = Math.round((want['cube'][0] - s[4]) / 0.1), ky = Math.round((want['cube'][1] - s[5]) / 0.1);
       var placed = [s[4] + kx * 0.1, s[5] + ky * 0.1];
       if (Math.abs(kx) + Math.abs(ky) > presses)
-        lines.push('cube: more than ' + presses + ' presses of the arrow keys away; left where it is.');
+        lines.push(['link.too-far', presses]);
       else {
         for (var i = 0; i < Math.abs(kx) + Math.abs(ky); i++)
           key(i < Math.abs(kx) ? (kx > 0 ? 'ArrowRight' : 'ArrowLeft') : (ky > 0 ? 'ArrowUp' : 'ArrowDown'));
         if (Math.abs(placed[0] - want['cube'][0]) + Math.abs(placed[1] - want['cube'][1]) > 1e-3)
-          rounded.push('cube ' + both(placed) + ' for ' + both(want['cube']));
+          rounded.push(['link.rounded-field', 'cube', both(placed), both(want['cube'])]);
       }
     }
     if (rounded.length)
-      lines.push('Rounded to the nearest view the program\u2019s inputs reach: ' + rounded.join('; ') + '.');
+      lines.push(['link.rounded', rounded]);
   }
 
   // Opens the view a fragment asks for, from the view the page is in.
@@ -292,6 +308,9 @@
     var want = parse(hash), lines = want['lines'], turn = ++opened;
     frozenView = null;
     pixel = want['pixel'] || null;
+    // The page's words change at once, while the view is reached.
+    if (want['lang'])
+      tessavorSpeak(want['lang']);
     if (!held())
       play.click();
     if (frozen())
@@ -325,7 +344,7 @@
         }
         if (!want['paused'] && held()) {
           if (window.matchMedia('(prefers-reduced-motion: reduce)').matches)
-            lines.push('Left paused, as this browser asks for reduced motion: Play lets it spin.');
+            lines.push(['link.reduced-motion']);
           else
             play.click();
         }
@@ -352,7 +371,7 @@
         if (row)
           row.click();
         else
-          say([said.textContent, 'frozen: the frame has no call ' + n + '; its first is chosen.'].filter(Boolean));
+          say(shownLines.concat([['link.no-call', n]]));
       }, 0);
     };
     freeze().addEventListener('click', function () {

@@ -8,23 +8,33 @@
 // that answer it in turn (tessavor_tools.js and .wasm, platform/web/tools),
 // handing them each frozen frame as the main module left it
 // (panel/frozen.cpp), and asks them what was asked before they were in once
-// they are.
+// they are. Its words are in the page's language, each text written
+// again as the language changes.
 (function () {
   var how = document.getElementById('tessavorHow'), inspector = document.getElementById('tessavorInspector');
   var box = document.getElementById('tessavorBuffers');
   if (!how || !inspector || !box)
     return;
-  var finished = document.getElementById('tessavorPass4');
+  var word = tessavorWord, finished = document.getElementById('tessavorPass4');
   var sum = document.getElementById('tessavorHistorySum'), lines = document.getElementById('tessavorHistoryLines');
   var said = document.createElement('p');
   said.id = 'tessavorCursorSaid';
   said.className = 'unseen';
   said.setAttribute('role', 'status');
   box.parentNode.insertBefore(said, box);
+  // Each text written here, as what writes it, until it is emptied.
+  var kept = new Map();
+  function keep(element, text) {
+    if (text)
+      kept.set(element, text);
+    else
+      kept.delete(element);
+    element.textContent = text ? text() : '';
+  }
   var loading = document.createElement('p');
   loading.id = 'tessavorToolsSaid';
   loading.setAttribute('role', 'status');
-  loading.textContent = 'The depth and stencil pictures and the pixel history are loading.';
+  keep(loading, function () { return word('history.loading'); });
   box.parentNode.insertBefore(loading, box);
 
   var tools = null, asked = [];
@@ -47,8 +57,7 @@
   }
   function failed(file) {
     loading.hidden = false;
-    loading.textContent = 'The depth and stencil pictures and the pixel history could not be loaded (' + file +
-                          '): reload the page.';
+    keep(loading, function () { return word('history.unloaded', file); });
   }
   var script = document.createElement('script');
   script.src = 'tessavor_tools.js';
@@ -57,7 +66,7 @@
     TessavorTools().then(function (module) {
       tools = module;
       loading.hidden = true;
-      loading.textContent = '';
+      keep(loading, null);
       handFrozen();
       asked.forEach(function (a) { tools[a[0]].apply(null, a[1]); });
       asked = [];
@@ -165,16 +174,19 @@
     finished.removeAttribute('aria-describedby');
     cursor = null;
     marks.forEach(function (m) { m.hidden = true; });
-    sum.textContent = '';
+    keep(sum, null);
+    shownFragments = null;
     lines.textContent = '';
-    said.textContent = '';
+    keep(said, null);
   }
   new MutationObserver(follow).observe(inspector, {attributes: true, attributeFilter: ['hidden']});
 
-  // The frame's parts as history.cpp numbers them (passes.h), and what
-  // each draws.
-  var passes = ['', ' in pass 1', ' in pass 2', ' in pass 3', ' in pass 4', ''];
-  var drawn = ['a quad', 'the floor, marking', 'the mirrored cube', 'the real cube', 'the floor', 'a quad'];
+  // The frame's parts as history.cpp numbers them (passes.h): what each
+  // draws, and its pass.
+  var drawn = ['history.quad', 'history.marking', 'history.mirrored', 'history.real', 'history.floor', 'history.quad'];
+  function who(part) {
+    return part >= 1 && part <= 4 ? word('history.in-pass', word(drawn[part]), part) : word(drawn[part]);
+  }
   // The stencil functions the program passes; any other in hex.
   function func(f) { return {514: 'GL_EQUAL', 519: 'GL_ALWAYS'}[f] || '0x' + f.toString(16); }
   function rgb(r, g, b) { return '(' + r + ', ' + g + ', ' + b + ')'; }
@@ -182,67 +194,86 @@
   // The after-call pictures are named by the chosen call, as the colour's are.
   function of(k) {
     if (k)
-      return 'after pass ' + k;
+      return word('history.after-pass', k);
     var row = document.getElementById('tessavorCall' + tessavorPanel.chosen());
-    return 'after ' + (row ? row.textContent : 'the chosen call');
+    return row ? word('history.after-call', row.textContent) : word('history.after-chosen');
   }
   function percent(share) { return Math.round(share * 100) + ' %'; }
-  var fragments = [];
-  var uncleared = ' The stencil clear is left out: the marks earlier frames left are not followed here, and the ' +
-                  'stencil this frame met is taken as 0.';
+  var fragments = [], shownFragments = null;
   // A fragment's fields, as history.cpp writes them.
   function words(f) {
-    var line = drawn[f[0]] + passes[f[0]] + (f[1] ? ' (a front face): ' : ' (a back face): ');
-    var mask = f[12], stencil = ' stencil ' + f[8] + ' after.';
+    var head = [who(f[0]), word(f[1] ? 'history.front-face' : 'history.back-face')], mask = f[12];
     if (f[2] === 0)
-      return line + 'cut by clip plane 0: its distance to the plane, ' + fixed(f[3], 3) +
-             ', is below 0, on the side the plane cuts away.';
+      return word('history.cut', head[0], head[1], fixed(f[3], 3));
     if (f[2] === 1)
-      return line + 'culled: it is wound clockwise on the screen, so it faces away, and back faces are culled (GL_CULL_FACE).';
+      return word('history.culled', head[0], head[1]);
     if (f[2] === 2)
-      return line + 'failed the stencil test ' + func(f[10]) + ': reference ' + f[11] + ' & mask ' + mask +
-             ' = ' + (f[11] & mask) + ' against the stencil there, ' + f[7] + ' & ' + mask + ' = ' + (f[7] & mask) +
-             '; nothing drawn,' + stencil;
+      return word('history.stencil-failed', head[0], head[1], func(f[10]), f[11], mask, f[11] & mask, f[7], f[7] & mask, f[8]);
     if (f[2] === 3)
-      return line + 'failed the depth test (GL_LESS): its depth ' + fixed(f[4], 4) + ' is not less than the stored ' +
-             fixed(f[5], 4) + '; nothing drawn,' + stencil;
+      return word('history.depth-failed', head[0], head[1], fixed(f[4], 4), fixed(f[5], 4), f[8]);
     var brought = rgb(Math.round(f[18] * 255), Math.round(f[19] * 255), Math.round(f[20] * 255));
-    var before = rgb(f[22], f[23], f[24]), after = rgb(f[25], f[26], f[27]);
-    line += 'passed' + (f[9] ? ' the stencil test (' + func(f[10]) + ' ' + f[11] + ')' : '') +
-            (f[13] ? (f[9] ? ' and' : '') + ' the depth test (' + fixed(f[4], 4) + ' < ' + fixed(f[5], 4) + ')' : '');
+    var before = rgb(f[22], f[23], f[24]), after = rgb(f[25], f[26], f[27]), depth = fixed(f[4], 4) + ' < ' + fixed(f[5], 4);
+    var passed = f[9] && f[13] ? word('history.passed-both', func(f[10]) + ' ' + f[11], depth)
+               : f[9] ? word('history.passed-stencil', func(f[10]) + ' ' + f[11])
+               : f[13] ? word('history.passed-depth', depth) : word('history.passed');
+    var colour;
     if (!f[14])
-      line += '; colour writes are off, so the colour stays ' + before;
+      colour = word('history.colour-off', before);
     else if (f[15])
       // The program blends by GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA alone.
-      line += '; it brought ' + brought + ' at alpha ' + fixed(f[21], 2) + ', blended over ' + before + ': ' +
-              (f[16] === 0x302 && f[17] === 0x303 ? fixed(f[21], 2) + ' × ' + brought + ' + ' + fixed(1 - f[21], 2) +
-               ' × ' + before + ' = ' : '') + after;
+      colour = word('history.blended', brought, fixed(f[21], 2), before,
+                    (f[16] === 0x302 && f[17] === 0x303 ? fixed(f[21], 2) + ' × ' + brought + ' + ' + fixed(1 - f[21], 2) +
+                     ' × ' + before + ' = ' : '') + after);
     else
-      line += '; it brought ' + brought + ' in place of ' + before;
-    return line + '. After: colour ' + after + ', depth ' + fixed(f[6], 4) + ',' + stencil.slice(0, -7) + '.';
+      colour = word('history.replaced', brought, before);
+    return word('history.passed-line', head[0], head[1], passed, colour, after, fixed(f[6], 4), f[8]);
   }
-  // The history in one line of words.
-  function summary(final) {
+  // The history in one line of words, and how many fragments it lists.
+  function summary(all, final) {
     var s = '', last = -1;
-    fragments.forEach(function (f) {
+    all.forEach(function (f) {
       if (f[2] !== 4 || !f[14])
         return;
       // A face over another of the same object is the same drawing.
-      if (f[15])
-        s += (s ? ', then tinted by ' : 'The background, tinted by ') + drawn[f[0]] + ' at ' + percent(f[21]) + passes[f[0]];
-      else if (f[0] !== last)
-        s += (s ? ', then covered by ' : 'Drawn by ') + drawn[f[0]] + passes[f[0]];
+      if (f[15]) {
+        var tint = f[0] >= 1 && f[0] <= 4 ? word('history.in-pass', word('history.at', word(drawn[f[0]]), percent(f[21])), f[0])
+                                          : word('history.at', word(drawn[f[0]]), percent(f[21]));
+        s = s ? word('history.then-tinted', s, tint) : word('history.tinted', tint);
+      } else if (f[0] !== last)
+        s = s ? word('history.then-covered', s, who(f[0])) : word('history.drawn', who(f[0]));
       last = f[0];
     });
     if (!s) {
-      s = 'Nothing drew here: the background, as cleared';
-      var failed = fragments.filter(function (f) { return f[2] === 0 || f[2] === 2 || f[2] === 3; })[0];
+      s = word('history.nothing');
+      var failed = all.filter(function (f) { return f[2] === 0 || f[2] === 2 || f[2] === 3; })[0];
       if (failed)
-        s += '; ' + drawn[failed[0]] + passes[failed[0]] + ' ' +
-             ['was cut by clip plane 0', '', 'failed the stencil test', 'failed the depth test'][failed[2]];
+        s = word(['history.nothing-cut', '', 'history.nothing-stencil', 'history.nothing-depth'][failed[2]], s, who(failed[0]));
     }
-    return s + '. Final colour ' + final + '.';
+    s = word('history.final', s, final);
+    return all.length ? word('history.count', s, all.length) : s;
   }
+  // The stencil clear left out, said after a text.
+  function uncleared(text, unknown) { return unknown ? word('history.uncleared', text) : text; }
+  function caption(kind, k, a, b, c) {
+    if (!kind)
+      return c ? word('history.depth', of(k), fixed(a, 4), fixed(b, 4), percent(c)) : word('history.depth-cleared', of(k));
+    var values = a ? word('history.stencil-marked', percent(a)) : word('history.stencil-unmarked');
+    return uncleared(word('history.stencil', of(k), b ? word('history.stencil-other', values, percent(b)) : values), c);
+  }
+  // The list of a pixel's fragments, one line each.
+  function list() {
+    lines.textContent = '';
+    shownFragments.forEach(function (f) {
+      var li = document.createElement('li');
+      li.textContent = words(f);
+      lines.appendChild(li);
+    });
+  }
+  document.addEventListener('tessavorlanguage', function () {
+    kept.forEach(function (text, element) { element.textContent = text(); });
+    if (shownFragments)
+      list();
+  });
   window.tessavorHistory = {
     frozen: handFrozen,
     chosen: function () { run('_historyChosen', [window.tessavorFrozen.chosen]); },
@@ -254,30 +285,18 @@
       // A picture, named by its caption, once the tools have drawn one.
       canvas.setAttribute('role', 'img');
       canvas.setAttribute('aria-labelledby', id + 'Caption');
-      var text = kind ? 'Stencil values ' + of(k) + ': ' +
-                        (a ? '1 (amber, marked) on ' + percent(a) + ' of the picture, 0 (dark blue) elsewhere'
-                           : '0 (dark blue) everywhere, nothing marked') +
-                        (b ? ', and other values (magenta) on ' + percent(b) : '') + '.' + (c ? uncleared : '')
-                      : 'Depth ' + of(k) + ': ' +
-                        (c ? 'white nearest, ' + fixed(a, 4) + ', to dark grey farthest, ' + fixed(b, 4) +
-                             ' (of 0 to 1), over ' + percent(c) + ' of the picture; black elsewhere, 1 as cleared.'
-                           : 'all 1, as cleared (black): nothing has written depth.');
-      document.getElementById(id + 'Caption').textContent = text;
+      keep(document.getElementById(id + 'Caption'), function () { return caption(kind, k, a, b, c); });
     },
     begin: function () { fragments = []; },
     fragment: function (fields) { fragments.push(Array.prototype.slice.call(fields)); },
     end: function (column, row, red, green, blue, unknown) {
-      sum.textContent = 'Pixel ' + column + ', ' + row + ': ' + summary(rgb(red, green, blue)) + (unknown ? uncleared : '');
-      lines.textContent = '';
-      fragments.forEach(function (f) {
-        var li = document.createElement('li');
-        li.textContent = words(f);
-        lines.appendChild(li);
-      });
+      var made = fragments, final = rgb(red, green, blue);
+      keep(sum, function () { return word('history.pixel', column, row, uncleared(summary(made, final), unknown)); });
+      shownFragments = made;
+      list();
     },
     say: function (column, row, red, green, blue, depth, stencil) {
-      said.textContent = 'Pixel ' + column + ', ' + row + ': colour ' + rgb(red, green, blue) + ', depth ' +
-                         fixed(depth, 4) + ', stencil ' + stencil + '. Enter lists its history.';
+      keep(said, function () { return word('history.cursor', column, row, rgb(red, green, blue), fixed(depth, 4), stencil); });
     }
   };
   follow();

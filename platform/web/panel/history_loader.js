@@ -11,9 +11,11 @@
     seen.disconnect();
     var script = document.createElement('script');
     script.src = 'history.js';
+    // Said in the page's language, which rewrites it as the language changes.
     script.onerror = function () {
-      document.getElementById('tessavorHistorySum').textContent =
-          'The pixel history and the depth and stencil pictures could not be loaded (history.js): reload the page.';
+      var sum = document.getElementById('tessavorHistorySum');
+      sum.setAttribute('data-w', 'history.script-unloaded');
+      sum.textContent = tessavorWord('history.script-unloaded');
     };
     document.body.appendChild(script);
   });

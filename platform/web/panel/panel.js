@@ -4,11 +4,13 @@
 // again), and the call list, while it has the focus, steps through that
 // frame's calls with the arrow keys, Home and End. To a screen reader the
 // list is a listbox of the four passes as named groups, whose chosen call
-// is announced as the focus moves.
+// is announced as the focus moves. Every word is the language's in use,
+// and all of them are written again when it changes.
 (function () {
   var how = document.getElementById('tessavorHow');
   if (!how)
     return;
+  var word = tessavorWord;
   var ready = false, list = document.getElementById('tessavorCalls'), rows = [], chosen = -1;
 
   // The pictures are drawn by WebGL straight into two boards, canvases laid
@@ -73,11 +75,15 @@
   });
   how.addEventListener('toggle', watch);
   var freeze = document.getElementById('tessavorFreeze'), inspector = document.getElementById('tessavorInspector');
-  // What opening, freezing and going live did, for a screen reader.
-  var said = document.getElementById('tessavorSaid');
-  function say(text) { said.textContent = text; }
+  // What opening, freezing and going live did, for a screen reader: kept
+  // as what writes it, to be said again in another language.
+  var said = document.getElementById('tessavorSaid'), saying = null;
+  function say(words) {
+    saying = words;
+    said.textContent = words ? words() : '';
+  }
   function opened() {
-    say(how.open ? 'Open: four pictures of the frame just drawn, one a pass, each with what the pass does.' : '');
+    say(how.open ? function () { return word('panel.opened'); } : null);
   }
   how.addEventListener('toggle', opened);
   // Taken in as the panel first opened, after the browser told of it.
@@ -85,11 +91,16 @@
     opened();
   function live() {
     if (!inspector.hidden && how.open)
-      say('Live again: the pictures follow the frames.');
+      say(function () { return word('panel.live-again'); });
     if (ready)
       Module._panelLive();
     inspector.hidden = true;
-    freeze.textContent = 'Freeze this frame';
+    button('panel.freeze');
+  }
+  // The button's words are a plain key, which the page writes again itself.
+  function button(key) {
+    freeze.setAttribute('data-w', key);
+    freeze.textContent = word(key);
   }
   freeze.addEventListener('click', function () {
     if (!inspector.hidden)
@@ -136,8 +147,10 @@
     list.setAttribute('aria-activedescendant', rows[row].id);
     within(rows[row]);
     var call = rows[row].firstChild.textContent;
-    afterColour.textContent = 'Colour buffer after ' + call;
-    afterStencil.textContent = 'Stencil buffer after ' + call + ' (white: marked)';
+    afterColour.removeAttribute('data-w');
+    afterStencil.removeAttribute('data-w');
+    afterColour.textContent = word('panel.after-colour', call);
+    afterStencil.textContent = word('panel.after-stencil', call);
     if (rows[row].dataset['call'] !== undefined)
       Module._panelChooseCall(+rows[row].dataset['call']);
     else
@@ -213,57 +226,57 @@
 
   // The frame's parts, as the page numbers them: the set-up, the four
   // passes, what follows, and a frame not drawn in the passes.
-  var names = ['Set-up: clear, place the camera, turn the scene',
-               '1 Stencil mark: mark where the floor shows, for the image',
-               '2 Mirrored cube: the cube upside down, inside the mark',
-               '3 Real cube: the cube itself',
-               '4 Floor blended: the floor laid over the image, see-through',
-               'Shown: the frame goes to the screen', 'The frame'];
+  var names = ['panel.part-0', 'panel.part-1', 'panel.part-2', 'panel.part-3', 'panel.part-4', 'panel.part-5',
+               'panel.part-6'];
+  // One line a call: its pass's number, a tab, the call, a tab, the
+  // program's line that made it, which the view of the source shows.
+  function show(text) {
+    list.textContent = '';
+    rows = [];
+    chosen = -1;
+    list.removeAttribute('aria-activedescendant');
+    var pass = -1, group;
+    text.split('\n').forEach(function (line) {
+      if (!line)
+        return;
+      var tab = line.indexOf('\t');
+      if (+line.slice(0, tab) !== pass) {
+        pass = +line.slice(0, tab);
+        group = document.createElement('ul');
+        group.setAttribute('role', 'group');
+        group.setAttribute('aria-labelledby', 'tessavorGroup' + pass);
+        var heading = document.createElement('li');
+        heading.className = 'pass';
+        heading.dataset['pass'] = pass;
+        heading.id = 'tessavorGroup' + pass;
+        heading.setAttribute('role', 'presentation');
+        heading.textContent = word(names[pass]);
+        group.appendChild(heading);
+        list.appendChild(group);
+      }
+      var row = document.createElement('li');
+      row.setAttribute('role', 'option');
+      row.setAttribute('aria-selected', 'false');
+      row.id = 'tessavorCall' + rows.length;
+      row.dataset.line = rows.length;
+      var fields = line.slice(tab + 1).split('\t');
+      row.textContent = fields[0];
+      row.dataset['place'] = fields[1];
+      if (fields[0].indexOf('glBegin(') === 0)
+        row.className = 'run';
+      group.appendChild(row);
+      rows.push(row);
+    });
+    return pass;
+  }
   window.tessavorPanel = {
-    // One line a call: its pass's number, a tab, the call, a tab, the
-    // program's line that made it, which the view of the source shows.
     list: function (text) {
-      list.textContent = '';
-      rows = [];
-      chosen = -1;
-      list.removeAttribute('aria-activedescendant');
-      var pass = -1, group;
-      text.split('\n').forEach(function (line) {
-        if (!line)
-          return;
-        var tab = line.indexOf('\t');
-        if (+line.slice(0, tab) !== pass) {
-          pass = +line.slice(0, tab);
-          group = document.createElement('ul');
-          group.setAttribute('role', 'group');
-          group.setAttribute('aria-labelledby', 'tessavorGroup' + pass);
-          var heading = document.createElement('li');
-          heading.className = 'pass';
-          heading.dataset['pass'] = pass;
-          heading.id = 'tessavorGroup' + pass;
-          heading.setAttribute('role', 'presentation');
-          heading.textContent = names[pass];
-          group.appendChild(heading);
-          list.appendChild(group);
-        }
-        var row = document.createElement('li');
-        row.setAttribute('role', 'option');
-        row.setAttribute('aria-selected', 'false');
-        row.id = 'tessavorCall' + rows.length;
-        row.dataset.line = rows.length;
-        var fields = line.slice(tab + 1).split('\t');
-        row.textContent = fields[0];
-        row.dataset['place'] = fields[1];
-        if (fields[0].indexOf('glBegin(') === 0)
-          row.className = 'run';
-        group.appendChild(row);
-        rows.push(row);
-      });
+      var pass = show(text), count = rows.length;
       inspector.hidden = false;
-      freeze.textContent = 'Back to live';
-      say('Frozen: ' + rows.length + ' calls listed, in ' + (pass < 6 ? 'the set-up, the four passes and the frame shown' : 'one group') +
-          '; the arrow keys in the list choose one, and the pictures show the buffers after it;' +
-          ' Right and Left open and close a run of glBegin and glEnd.');
+      button('panel.back-to-live');
+      say(function () {
+        return word('panel.frozen', count, word(pass < 6 ? 'panel.frozen-parts' : 'panel.frozen-group'));
+      });
       // Once the frame that froze has been drawn, not from within it.
       setTimeout(function () { choose(0); }, 0);
     },
@@ -293,6 +306,41 @@
     choose(Math.max(0, Math.min(rows.length - 1, to)));
   });
   list.addEventListener('keyup', function (e) { e.stopPropagation(); });
+
+  // A frozen frame listed again by the C++ in the new language: while
+  // frozen, the frame it would freeze is that one. The list is taken as it
+  // was, the same runs open and the same call chosen, so that its lines are
+  // written again; not through what wraps tessavorPanel.list (link.js keeps
+  // the view a frame froze at), as nothing froze.
+  function relist() {
+    var was = rows[chosen], call = was && was.dataset['call'], line = was && was.dataset.line;
+    var open = Array.prototype.map.call(list.querySelectorAll('.run.open'), function (r) { return r.dataset.line; });
+    var scrolled = list.scrollTop, listing = tessavorPanel.list;
+    tessavorPanel.list = show;
+    try {
+      Module._panelFreeze();
+    } finally {
+      tessavorPanel.list = listing;
+    }
+    // Opened with a call chosen, a run chooses none of its own.
+    chosen = 0;
+    open.forEach(function (l) { openRun(rows.indexOf(list.querySelector('[data-line="' + l + '"]')), true); });
+    if (was)
+      choose(rows.indexOf(list.querySelector(call !== undefined ? '[data-call="' + call + '"]' : '[data-line="' + line + '"]')));
+    list.scrollTop = scrolled;
+  }
+  // The page has put its words in and handed the C++ its own: live, the
+  // pictures are drawn again from the frame they are of, and with them
+  // their captions; frozen, the chosen call's lines and the passes' too.
+  document.addEventListener('tessavorlanguage', function () {
+    if (saying)
+      said.textContent = saying();
+    if (!ready || !how.open)
+      return;
+    if (!inspector.hidden)
+      relist();
+    redraw();
+  });
 })();
 
 // The panel's "without it" switches (panel.html's block of that name), one
@@ -311,38 +359,47 @@
   line.id = 'tessavorWithoutLine';
   line.setAttribute('role', 'status');
   canvas.parentNode.appendChild(line);
-  var ready = false, steps = [];
+  var ready = false, steps = [], word = tessavorWord;
 
+  // Each step's words are keyed by its id. Words: without.*
+  function name(s) { return word(s.key + '.name'); }
   function shown() {
     var out = steps.filter(function (s) { return s.input.checked; });
     back.disabled = !out.length;
-    line.textContent = out.length ? 'Left out: ' + out.map(function (s) { return s.name; }).join('; ') +
-                                    '. This is not the program\'s picture.' : '';
+    line.textContent = out.length ? word('panel.left-out', out.map(name).join('; ')) : '';
   }
   function make() {
     Module.UTF8ToString(Module._panelSteps()).split('\n').forEach(function (text) {
       if (!text)
         return;
       // Named by its step; its sentence, outside the label, describes it.
-      var field = text.split('\t'), k = steps.length;
+      var id = text.split('\t')[0], key = 'without.' + id, k = steps.length;
       var label = document.createElement('label'), input = document.createElement('input');
-      var why = document.createElement('span');
+      var named = document.createElement('span'), why = document.createElement('span');
       input.type = 'checkbox';
       input.autocomplete = 'off';
-      input.id = 'tessavorWithout-' + field[0];
+      input.id = 'tessavorWithout-' + id;
       input.setAttribute('aria-describedby', input.id + '-why');
       why.id = input.id + '-why';
       why.className = 'why';
-      why.textContent = field[2];
-      label.append(input, ' Without ' + field[1]);
+      // A plain key, which the page writes again itself.
+      why.setAttribute('data-w', key + '.why');
+      why.textContent = word(key + '.why');
+      label.append(input, ' ', named);
       box.append(label, why);
       input.addEventListener('change', function () {
         Module._panelWithout(k, input.checked ? 1 : 0);
         Module._pageRepaint();
         shown();
       });
-      steps.push({input: input, name: field[1]});
+      steps.push({input: input, key: key, named: named});
     });
+    said();
+  }
+  // The switches' names and the line in the language in use.
+  function said() {
+    steps.forEach(function (s) { s.named.textContent = word('panel.without', name(s)); });
+    shown();
   }
   function allBack() {
     // The button is disabled once every step is back: the focus goes to the
@@ -361,6 +418,7 @@
     make();
   });
   back.addEventListener('click', allBack);
+  document.addEventListener('tessavorlanguage', said);
   how.addEventListener('toggle', function () {
     if (!how.open)
       allBack();

@@ -2,9 +2,18 @@
 // (save_loader.js): the frozen frame's calls and the state after each as
 // one text file, and its six pictures as PNGs, each read from the board
 // that holds it only as the button is pressed. All are named alike, by the
-// view: tessavor-below-without-clip-plane-call-31.
+// view: tessavor-below-without-clip-plane-call-31, in every language, as
+// the view's ids are the link's. The file is in the page's language at the
+// press, as are the calls' words the panel's C++ writes into it.
 (function () {
-  var line = document.getElementById('tessavorSavedLine');
+  var word = tessavorWord, line = document.getElementById('tessavorSavedLine'), said = null;
+  // The line under the button, written again as the language changes.
+  function say(text) {
+    said = text;
+    line.removeAttribute('data-w');
+    line.textContent = text ? text() : '';
+  }
+  document.addEventListener('tessavorlanguage', function () { say(said); });
   var pictures = [['tessavorPassBoard', 'tessavorPass1', '-pass-1'], ['tessavorPassBoard', 'tessavorPass2', '-pass-2'],
                   ['tessavorPassBoard', 'tessavorPass3', '-pass-3'], ['tessavorPassBoard', 'tessavorPass4', '-pass-4'],
                   ['tessavorAfterBoard', 'tessavorAfterColour', '-after-colour'],
@@ -21,7 +30,7 @@
   // by its code in the page's source (source.json).
   function where(place, files) {
     var name = files[Math.floor(place / 65536)], line = place % 65536;
-    return name ? name + ' line ' + line : 'line ' + line + ' of a file the page\'s source does not hold';
+    return name ? word('save.where', name, line) : word('save.unknown-file', line);
   }
   // The file: a header, then each part of the frame under the inspector's
   // heading of its group and each call there, in a block of its own.
@@ -41,22 +50,19 @@
       return call;
     });
     var name = 'tessavor' + (eye ? '-' + eye : '') + head.map(function (id) { return '-without-' + id; }).join('') + '-call-' + last;
-    var text = 'Tessavor: a frozen frame, its OpenGL 1.1 calls as the program made them, and the state after each.\n' +
-               (eye ? 'Seen from ' + eye + ' the floor. ' : '') +
-               (head.length ? 'Left out: ' + head.map(function (id) { return names[id] + ' (without-' + id + ')'; }).join('; ') + '.'
-                            : 'Nothing left out.') +
-               '\n' + calls.length + ' calls. The pictures saved with this file show the buffers at the end of each pass' +
-               ' (-pass-1 to -pass-4) and right after call ' + last + ', chosen in the inspector (-after-colour, -after-stencil).' +
-               '\nEach call: its number and text, the program\'s line that made it, what it did, and the state after it,' +
-               ' "just changed" where it changed that.';
+    var text = word('save.head') + '\n' +
+               (eye ? word(eye === 'below' ? 'save.below' : 'save.above') + ' ' : '') +
+               (head.length ? word('save.left-out', head.map(function (id) { return names[id] + ' (without-' + id + ')'; }).join('; '))
+                            : word('save.nothing-left-out')) +
+               '\n' + word('save.calls', calls.length, last) + '\n' + word('save.each');
     var group = '';
     calls.forEach(function (call, i) {
       var heading = document.getElementById('tessavorCall' + call[0]).parentNode.querySelector('.pass').textContent;
       if (heading !== group)
         text += '\n\n' + (group = heading);
-      text += '\n' + (i + 1) + '  ' + call[2] + (call[1] === '1' ? '  \u2014 left out' : '') + '\n      program line: ' + where(+call[3], files) +
-              '\n      ' + call[4] + '\n      Now: ' + call[5] + '.' +
-              (i + 1 === last ? '\n      chosen in the inspector: the after pictures are of the buffers right after this call' : '');
+      text += '\n' + (i + 1) + '  ' + call[2] + (call[1] === '1' ? '  ' + word('save.call-left-out') : '') +
+              '\n      ' + word('save.program-line', where(+call[3], files)) + '\n      ' + call[4] +
+              '\n      ' + word('save.now', call[5]) + (i + 1 === last ? '\n      ' + word('save.chosen') : '');
     });
     return {name: name, text: text + '\n'};
   }
@@ -83,7 +89,7 @@
       made = null;
       Module._panelSave();
       if (!made) {
-        line.textContent = 'This frame cannot be saved: its pictures cannot be drawn again here.';
+        say(function () { return word('save.cannot'); });
         return;
       }
       var text = made, chosen = tessavorPanel.chosen(), copies = pictures.map(copy);
@@ -95,10 +101,9 @@
         copies.forEach(function (c, k) {
           c.toBlob(function (png) { download(name + pictures[k][2] + '.png', png); }, 'image/png');
         });
-        line.textContent = 'Downloading ' + name + '.txt and its six pictures, ' + name + '-pass-1.png to -after-stencil.png' +
-                           ' (the browser may ask to allow several files).';
+        say(function () { return word('save.downloading', name); });
       });
     }
   };
-  document.getElementById('tessavorFreeze').addEventListener('click', function () { line.textContent = ''; });
+  document.getElementById('tessavorFreeze').addEventListener('click', function () { say(null); });
 })();

@@ -17,7 +17,10 @@
     script.onload = function () { tessavorSaving.press(); };
     script.onerror = function () {
       loading = false;
-      document.getElementById('tessavorSavedLine').textContent = 'Saving could not be loaded (save.js): reload the page.';
+      // In the page's language, which rewrites it as the language changes.
+      var line = document.getElementById('tessavorSavedLine');
+      line.setAttribute('data-w', 'save.unloaded');
+      line.textContent = tessavorWord('save.unloaded');
     };
     document.body.appendChild(script);
   });

@@ -6,7 +6,11 @@
 // row's data-place: its file's code times 65536 plus its line, as GL/glu.h
 // notes it), and opens at that line, marked, read-only and highlighted, from
 // the button over the list, Enter in the list, or a double click on a call.
+// Its words are in the page's language: the dialog's by their keys, which
+// the page writes again as the language changes, and the rest written
+// here again then.
 (function () {
+  var word = tessavorWord;
   var list = document.getElementById('tessavorCalls'), inspector = document.getElementById('tessavorInspector');
   var button = document.createElement('button'), view = document.createElement('dialog');
   button.type = 'button';
@@ -15,14 +19,15 @@
   inspector.insertBefore(button, inspector.firstChild);
   view.id = 'tessavorSource';
   view.setAttribute('aria-labelledby', 'tessavorSourceName');
-  view.innerHTML = '<div class="head"><h2 id="tessavorSourceName">The program\'s source</h2>' +
-    '<label>File <select id="tessavorSourceFiles"></select></label>' +
-    '<button id="tessavorSourceClose" type="button">Close</button></div>' +
+  view.innerHTML = '<div class="head"><h2 id="tessavorSourceName"></h2>' +
+    '<label><span data-w="source.file"></span> <select id="tessavorSourceFiles"></select></label>' +
+    '<button id="tessavorSourceClose" type="button" data-w="source.close"></button></div>' +
     '<pre id="tessavorSourceText" tabindex="0" role="region"></pre>';
+  view.querySelectorAll('[data-w]').forEach(function (e) { e.textContent = word(e.getAttribute('data-w')); });
   document.body.appendChild(view);
   var name = document.getElementById('tessavorSourceName'), choice = document.getElementById('tessavorSourceFiles');
   var text = document.getElementById('tessavorSourceText');
-  var files = null, names = {}, failed = false, opener = null, linked = [];
+  var files = null, names = {}, failed = false, opener = null, linked = [], shownAt = null;
 
   var styles = new CSSStyleSheet();
   styles.replaceSync([
@@ -73,10 +78,10 @@
     var where = document.createElement('span'), code = document.createElement('code');
     place.className = 'place';
     where.className = 'where';
-    where.textContent = at[0] ? at[0] + ' line ' + at[1] : failed ? 'a line of the program'
-                      : 'line ' + at[1] + ' of a file the page\'s source does not hold';
+    where.textContent = at[0] ? word('source.where', at[0], at[1]) : failed ? word('source.a-line')
+                      : word('source.unknown-file', at[1]);
     code.textContent = lines && at[1] >= 1 && at[1] <= lines.length ? lines[at[1] - 1].trim()
-                     : failed ? '(the program\'s source could not be loaded)' : '';
+                     : failed ? word('source.unloaded') : '';
     place.replaceChildren(where, ' ', code);
     row.appendChild(place);
   }
@@ -162,13 +167,20 @@
       mark.classList.add('marked');
       mark.setAttribute('aria-current', 'true');
     }
-    name.textContent = file + (mark ? ', line ' + marked + ' marked: the line that made the call' : '');
-    text.setAttribute('aria-label', file + ', read-only' + (mark ? '; line ' + marked + ' marked' : ''));
+    shownAt = [file, mark ? marked : 0];
+    label();
     if (mark)
       mark.scrollIntoView({block: 'center'});
     else
       text.scrollTop = 0;
     return mark;
+  }
+
+  // The view's heading and the name of its text, of the file shown.
+  function label() {
+    var file = shownAt[0], marked = shownAt[1];
+    name.textContent = marked ? word('source.marked', file, marked) : file;
+    text.setAttribute('aria-label', marked ? word('source.read-only-marked', file, marked) : word('source.read-only', file));
   }
 
   // Opens the view at a row's place.
@@ -197,8 +209,7 @@
   // has no file of it.
   function named() {
     var row = chosenRow(), at = row && row.dataset.place ? parse(row.dataset.place) : [];
-    button.textContent = at[0] ? 'Show ' + at[0] + ' line ' + at[1] + ', which made the chosen call, in the program\'s source'
-                            : 'Show the chosen call\'s line in the program\'s source';
+    button.textContent = at[0] ? word('source.show', at[0], at[1]) : word('source.show-chosen');
     button.disabled = !at[0];
   }
   new MutationObserver(named).observe(list, {attributes: true, attributeFilter: ['aria-activedescendant']});
@@ -216,6 +227,12 @@
     show(choice.value, choice.value === linked[0] ? linked[1] : 0);
   });
   document.getElementById('tessavorSourceClose').addEventListener('click', function () { view.close(); });
+  document.addEventListener('tessavorlanguage', function () {
+    Array.prototype.forEach.call(list.querySelectorAll('[data-place]:has(.place)'), shown);
+    named();
+    if (shownAt)
+      label();
+  });
   view.addEventListener('close', function () {
     if (opener && opener.focus)
       opener.focus({preventScroll: true});

@@ -19,14 +19,19 @@
 
   // The page in `to`: every text, the document's language and the panel's.
   // The scripts that write words of their own hear "tessavorlanguage" and
-  // write them again.
+  // write them again. The language asked last is the one the page ends in,
+  // whichever table comes first (the browser's language, then a link's).
+  var asked = null;
   words.speak = function (to) {
+    asked = to;
     tables[to] = tables[to] || fetch('words-' + to + '.json').then(function (response) {
       if (!response.ok)
         throw new Error('the server answered ' + response.status);
       return response.json();
     });
     return tables[to].then(function (table) {
+      if (to !== asked)
+        return;
       words.table = table;
       words.language = document.documentElement.lang = to;
       words.forms = new Intl.PluralRules(to);
@@ -37,7 +42,7 @@
     }, function (e) {
       tables[to] = null;
       console.error('tessavor: the words in ' + to + ' could not be loaded: ' + e.message);
-      document.getElementById('held').textContent = tessavorWord('page.words-unloaded', to, 'words-' + to + '.json');
+      document.getElementById('held').textContent = tessavorWord('page.words-unloaded', 'words-' + to + '.json');
     });
   };
 })();

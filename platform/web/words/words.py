@@ -76,11 +76,11 @@ def arguments(text):
 
 def fill_markup(text, all):
     """Markup with each element's words put in, in English or in the
-    language of its own lang attribute: data-w="key" for its text, written
-    where the element is empty, and data-w-NAME="key" for its attribute
-    NAME."""
+    language its data-words attribute names: data-w="key" for its text,
+    written where the element is empty, and data-w-NAME="key" for its
+    attribute NAME."""
     def words(tag):
-        found = re.search(r'\blang="([a-z]+)"', tag)
+        found = re.search(r'\bdata-words="([a-z]+)"', tag)
         return all[found[1] if found else 'en']
 
     def tag(m):
