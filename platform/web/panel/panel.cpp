@@ -345,16 +345,14 @@ EMSCRIPTEN_KEEPALIVE void panelWithout(int k, int on)
         setWithout(k, on != 0);
 }
 
-// The steps a switch can leave out, one a line: its id, a tab, its name, a
-// tab, what goes wrong without it.
+// The steps a switch can leave out, one a line: its id, by which the page
+// has its name and what goes wrong without it in its own words.
 EMSCRIPTEN_KEEPALIVE const char* panelSteps()
 {
     static std::string lines;
     if (lines.empty())
-        for (int k = 0; k < withoutSteps(); k++) {
-            const WithoutStep& step = withoutStep(k);
-            lines += std::string(step.id) + "\t" + step.name + "\t" + step.why + "\n";
-        }
+        for (int k = 0; k < withoutSteps(); k++)
+            (lines += withoutStep(k).id) += '\n';
     return lines.c_str();
 }
 
