@@ -142,7 +142,7 @@ std::vector<Link> links()
          {"frozen: the frame has no call 9999; its first is chosen."}, paused + " && tessavorPanel.chosen() === 0"},
         {"a language the page has not, and the pixel kept", "#paused&lang=xx&pixel=12,34&frozen=x", 30, 30, -0.2, 0, 0, 0.9,
          {"Ignored in the link: \u201clang\u201d, the page has no language \u201cxx\u201d, only en and pl; it keeps its own.",
-          "pixel: kept in the link; this page shows no pixel\u2019s history yet.",
+          "pixel: kept in the link and copied on; the page does not yet choose it in the pixel history.",
           "Ignored in the link: \u201cfrozen\u201d, not a call of the frame, as frozen=call-31."},
          paused + " && document.getElementById('tessavorInspector').hidden && document.documentElement.lang === 'en' &&"
                   " document.getElementById('tessavorLinkCopy').textContent === 'Copy a link to this view'"},

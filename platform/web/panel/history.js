@@ -196,7 +196,8 @@
     if (k)
       return word('history.after-pass', k);
     var row = document.getElementById('tessavorCall' + tessavorPanel.chosen());
-    return row ? word('history.after-call', row.textContent) : word('history.after-chosen');
+    // The call's own text, without the program's line under it (source.js).
+    return row ? word('history.after-call', row.firstChild.textContent) : word('history.after-chosen');
   }
   function percent(share) { return Math.round(share * 100) + ' %'; }
   var fragments = [], shownFragments = null;
