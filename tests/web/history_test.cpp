@@ -307,7 +307,7 @@ TEST(PageHistory, ItIsSaidInPolishAndInEnglishAgainAsTheLanguageChanges)
     EXPECT_EQ(polish.lines.back().rfind("podłoga w przebiegu 4 (", 0), 0u) << where;
     EXPECT_NE(polish.lines.back().find("fragment przeszedł test głębi"), std::string::npos) << where;
     EXPECT_EQ(polish.depth.rfind("Głębia po przebiegu 4: od bieli najbliżej, ", 0), 0u) << where;
-    EXPECT_EQ(polish.stencil.rfind("Wartości szablonu po przebiegu 1: 1 (bursztynowy, zaznaczone) na ", 0), 0u) << where;
+    EXPECT_EQ(polish.stencil.rfind("Wartości szablonu po przebiegu 1: 1 (na bursztynowo, zaznaczone) na ", 0), 0u) << where;
 
     // Pixels with other counts, asked in Polish: two fragments under the
     // floor beside the image, four on the real cube over the floor.
