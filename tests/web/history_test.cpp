@@ -279,7 +279,7 @@ std::string joined(const Said& s)
 // The language switched while a pixel's history is shown: the history, its
 // lines and the pictures' captions are written again in Polish, each
 // pixel's count of fragments in its Polish form, and back in English just
-// as they were.
+// as they were; so are the program lines under the listed calls.
 TEST(PageHistory, ItIsSaidInPolishAndInEnglishAgainAsTheLanguageChanges)
 {
     const web::Session session;
@@ -308,6 +308,11 @@ TEST(PageHistory, ItIsSaidInPolishAndInEnglishAgainAsTheLanguageChanges)
     EXPECT_NE(polish.lines.back().find("fragment przeszedł test głębi"), std::string::npos) << where;
     EXPECT_EQ(polish.depth.rfind("Głębia po przebiegu 4: od bieli najbliżej, ", 0), 0u) << where;
     EXPECT_EQ(polish.stencil.rfind("Wartości szablonu po przebiegu 1: 1 (na bursztynowo, zaznaczone) na ", 0), 0u) << where;
+    // The call list's program lines and the source view's button, beside it.
+    const std::string source = "document.getElementById('tessavorShowSource').textContent";
+    const std::string place = "document.querySelector('#tessavorCalls .place .where').textContent";
+    EXPECT_TRUE(devtools::waitFor(source + ".startsWith('Pokaż w źródle programu ') && " + place + ".includes(', wiersz ')", 60))
+        << devtools::evaluate("[" + source + ", " + place + "]").dump();
 
     // Pixels with other counts, asked in Polish: two fragments under the
     // floor beside the image, four on the real cube over the floor.
@@ -326,6 +331,8 @@ TEST(PageHistory, ItIsSaidInPolishAndInEnglishAgainAsTheLanguageChanges)
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent.startsWith('Pixel ')", 120));
     const Said again = saidIn("en");
     EXPECT_TRUE(again == english) << "expected English as before:\n  " << joined(english) << "\nnow:\n  " << joined(again);
+    EXPECT_TRUE(devtools::waitFor(source + ".startsWith('Show ') && " + place + ".includes(' line ')", 60))
+        << devtools::evaluate("[" + source + ", " + place + "]").dump();
 }
 
 // One of the inspector's 2D pictures, one pixel a device pixel.
