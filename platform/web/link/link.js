@@ -308,8 +308,10 @@
     var want = parse(hash), lines = want['lines'], turn = ++opened;
     frozenView = null;
     pixel = want['pixel'] || null;
-    // The page's words change at once, while the view is reached.
-    if (want['lang'])
+    // The page's words change at once, while the view is reached. A page
+    // in the link's language already, with no other asked (words.js not
+    // loaded), is left as it is.
+    if (want['lang'] && (want['lang'] !== tessavorWords.language || document.querySelector('script[src="words.js"]')))
       tessavorSpeak(want['lang']);
     if (!held())
       play.click();
