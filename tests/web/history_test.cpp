@@ -235,6 +235,106 @@ TEST(PageHistory, EachRegionsPixelsHaveTheFragmentsAndFatesTheModelSays)
     }
 }
 
+// The Polish count of fragments by the rules of Polish: one, two to four
+// (but not twelve to fourteen), and the rest.
+std::string polishFragments(int n)
+{
+    const bool few = n % 10 >= 2 && n % 10 <= 4 && !(n % 100 >= 12 && n % 100 <= 14);
+    const std::string count = std::to_string(n);
+    return n == 1 ? "padł 1 fragment " : few ? "padły " + count + " fragmenty " : "padło " + count + " fragmentów ";
+}
+
+struct Said {
+    std::string summary, depth, stencil;
+    std::vector<std::string> lines;
+    bool operator==(const Said& o) const
+    {
+        return summary == o.summary && depth == o.depth && stencil == o.stencil && lines == o.lines;
+    }
+};
+
+// What the history and the pictures' captions say now, once the page is in
+// `language`.
+Said saidIn(const std::string& language)
+{
+    EXPECT_TRUE(devtools::waitFor("document.documentElement.lang === '" + language + "'", 120)) << "expected the page in " << language;
+    const Json lines = devtools::evaluate("Array.from(document.querySelectorAll('#tessavorHistoryLines li'), l => l.textContent)");
+    Said s;
+    s.summary = devtools::evaluate("document.getElementById('tessavorHistorySum').textContent").get<std::string>();
+    s.depth = devtools::evaluate("document.getElementById('tessavorDepth4Caption').textContent").get<std::string>();
+    s.stencil = devtools::evaluate("document.getElementById('tessavorStencil1Caption').textContent").get<std::string>();
+    for (const Json& l : lines)
+        s.lines.push_back(l.get<std::string>());
+    return s;
+}
+
+std::string joined(const Said& s)
+{
+    std::string all = s.summary + "\n  " + s.depth + "\n  " + s.stencil;
+    for (const std::string& l : s.lines)
+        all += "\n  " + l;
+    return all;
+}
+
+// The language switched while a pixel's history is shown: the history, its
+// lines and the pictures' captions are written again in Polish, each
+// pixel's count of fragments in its Polish form, and back in English just
+// as they were; so are the program lines under the listed calls.
+TEST(PageHistory, ItIsSaidInPolishAndInEnglishAgainAsTheLanguageChanges)
+{
+    const web::Session session;
+    Scene scene;
+    ASSERT_EQ(freezeAt(Reach{"the first frame"}, scene), "");
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorDepth4Caption').textContent !== ''", 60));
+    const auto inImage = pixelsIn(scene, {"the image", image, "", ""}, 1);
+    ASSERT_EQ(inImage.size(), 1u);
+    const auto [column, row] = inImage[0];
+    ASSERT_NE(historyAt(column, row).summary, "");
+    const Said english = saidIn("en");
+
+    ASSERT_TRUE(web::click("#language"));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent.startsWith('Piksel ')", 120))
+        << "expected the history written again in Polish: " << joined(saidIn("pl"));
+    const Said polish = saidIn("pl");
+    const std::string where = "pixel " + std::to_string(column) + ", " + std::to_string(row) + ":\n  " + joined(polish);
+    EXPECT_EQ(polish.summary.rfind("Piksel " + std::to_string(column) + ", " + std::to_string(row) +
+                                   ": Rysuje tu odbity sześcian w przebiegu 2, potem zabarwia go podłoga przy alfie 30 % w przebiegu 4."
+                                   " Kolor końcowy (", 0), 0u)
+        << where;
+    EXPECT_NE(polish.summary.find("Na ten piksel " + polishFragments(int(polish.lines.size())) + "klatki"), std::string::npos) << where;
+    ASSERT_EQ(polish.lines.size(), english.lines.size()) << where;
+    EXPECT_EQ(polish.lines.front().rfind("podłoga zaznaczająca w przebiegu 1 (", 0), 0u) << where;
+    EXPECT_EQ(polish.lines.back().rfind("podłoga w przebiegu 4 (", 0), 0u) << where;
+    EXPECT_NE(polish.lines.back().find("fragment przeszedł test głębi"), std::string::npos) << where;
+    EXPECT_EQ(polish.depth.rfind("Głębia po przebiegu 4: od bieli najbliżej, ", 0), 0u) << where;
+    EXPECT_EQ(polish.stencil.rfind("Wartości szablonu po przebiegu 1: 1 (na bursztynowo, zaznaczone) na ", 0), 0u) << where;
+    // The call list's program lines and the source view's button, beside it.
+    const std::string source = "document.getElementById('tessavorShowSource').textContent";
+    const std::string place = "document.querySelector('#tessavorCalls .place .where').textContent";
+    EXPECT_TRUE(devtools::waitFor(source + ".startsWith('Pokaż w źródle programu ') && " + place + ".includes(', wiersz ')", 60))
+        << devtools::evaluate("[" + source + ", " + place + "]").dump();
+
+    // Pixels with other counts, asked in Polish: two fragments under the
+    // floor beside the image, four on the real cube over the floor.
+    const Region others[] = {{"background under the floor", [](const Sample& s) { return s.seen == Seen::Floor && noImage(s); }, "", ""},
+                             {"the real cube in front of the floor",
+                              [](const Sample& s) { return s.seen == Seen::Cube && s.cellI >= 0; }, "", ""}};
+    for (const Region& region : others)
+        for (const auto& [c, r] : pixelsIn(scene, region, 2)) {
+            const History h = historyAt(c, r);
+            EXPECT_NE(h.summary.find("Na ten piksel " + polishFragments(int(h.lines.size())) + "klatki"), std::string::npos)
+                << region.name << " at " << c << ", " << r << ": " << h.summary;
+        }
+
+    ASSERT_NE(historyAt(column, row).summary, "");
+    ASSERT_TRUE(web::click("#language"));
+    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent.startsWith('Pixel ')", 120));
+    const Said again = saidIn("en");
+    EXPECT_TRUE(again == english) << "expected English as before:\n  " << joined(english) << "\nnow:\n  " << joined(again);
+    EXPECT_TRUE(devtools::waitFor(source + ".startsWith('Show ') && " + place + ".includes(' line ')", 60))
+        << devtools::evaluate("[" + source + ", " + place + "]").dump();
+}
+
 // One of the inspector's 2D pictures, one pixel a device pixel.
 picture::Shot canvasPicture(const std::string& id)
 {

@@ -79,6 +79,14 @@ std::string randomBytes(int n)
     return text;
 }
 
+std::string repeated(const std::string& text, int n)
+{
+    std::string all;
+    for (int i = 0; i < n; i++)
+        all += text;
+    return all;
+}
+
 struct Link {
     const char* what;
     std::string fragment;
@@ -134,18 +142,20 @@ std::vector<Link> links()
          {"frozen: the frame has no call 9999; its first is chosen."}, paused + " && tessavorPanel.chosen() === 0"},
         {"a language the page has not, and the pixel kept", "#paused&lang=xx&pixel=12,34&frozen=x", 30, 30, -0.2, 0, 0, 0.9,
          {"Ignored in the link: \u201clang\u201d, the page has no language \u201cxx\u201d, only en and pl; it keeps its own.",
-          "pixel: kept in the link; this page shows no pixel\u2019s history yet.",
+          "pixel: kept in the link and copied on; the page does not yet choose it in the pixel history.",
           "Ignored in the link: \u201cfrozen\u201d, not a call of the frame, as frozen=call-31."},
          paused + " && document.getElementById('tessavorInspector').hidden && document.documentElement.lang === 'en' &&"
                   " document.getElementById('tessavorLinkCopy').textContent === 'Copy a link to this view'"},
         // The Polish table may come after the link is opened: its lines are
-        // written again in Polish once it is in.
-        {"in Polish, with a line", "#turn=180,30&paused&lang=pl&paused&without=clip-plane", 180, 30, -0.2, 0, 0, 0.9, {"paused"},
+        // written again in Polish once it is in, a count in its plural form.
+        {"in Polish, with lines", "#turn=180,30&paused&lang=pl&paused&without=clip-plane" + repeated("&paused", 16), 180, 30, -0.2,
+         0, 0, 0.9, {"paused"},
          paused + " && document.documentElement.lang === 'pl' &&"
                   " document.getElementById('tessavorLinkCopy').textContent === 'Skopiuj link do tego widoku' &&"
                   " document.querySelector('#tessavorHow summary').textContent === 'Jak to jest zrobione' &&"
-                  " document.getElementById('tessavorLinkSaid').textContent ==="
-                  " 'Pominięto w linku: \u201epaused\u201d, podane dwa razy: obowiązuje pierwsze.' &&"
+                  " document.getElementById('tessavorLinkSaid').textContent.startsWith("
+                  "'Pominięto w linku: \u201epaused\u201d, podane dwa razy: obowiązuje pierwsze.\\n') &&"
+                  " document.getElementById('tessavorLinkSaid').textContent.endsWith('\\nPominięto w linku: 5 pól po pierwszych 16.') &&"
                   " document.getElementById('tessavorWithout-clip-plane').checked"},
     };
 }

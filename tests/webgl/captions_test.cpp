@@ -420,7 +420,7 @@ TEST(PanelWords, EachCallSaysWhatItSetAndWhetherThatChangedAnything)
     EXPECT_NE(run.find(std::to_string(first + 2) + "\tglVertex3f(0, 0, 0.5): colour (1, 1, 0), alpha 0.3, normal (0, 1, 0)\n"),
               std::string::npos)
         << run.substr(0, 300);
-    EXPECT_EQ(unmarked(matrixCaption(false, true, stateAt(frame, scale), stateAt(frame, scale + 1))),
+    EXPECT_EQ(unmarked(matrixCaption(false, 1, stateAt(frame, scale), stateAt(frame, scale + 1))),
               "The model-view matrix, stack depth 2, changed by this call; mirrored:");
     Gl11State mirroredState = stateAt(frame, scale + 1);
     Gl11State plain = stateAt(frame, scale);
@@ -433,7 +433,7 @@ TEST(PanelWords, EachCallSaysWhatItSetAndWhetherThatChangedAnything)
     EXPECT_EQ(matrixRows(moved),
               "\n(1, 0, 0, 2)\n(0, 1, 0, 3)\n(0, 0, 1, 4)\n(0, 0, 0, 1)")
         << "expected the rows of the column-major matrix, the move in the last column";
-    EXPECT_EQ(unmarked(matrixCaption(true, true, plain, mirroredState)),
+    EXPECT_EQ(unmarked(matrixCaption(true, 1, plain, mirroredState)),
               "The projection matrix, stack depth 1, unchanged by this call:");
 }
 

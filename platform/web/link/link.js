@@ -75,7 +75,7 @@
       f.push('panel');
     if (frozenView)
       f.push('frozen=call-' + (tessavorPanel.chosen() + 1));
-    // Kept for the pixel history, which this page does not have yet.
+    // Kept for the pixel history, which does not choose it yet.
     if (pixel)
       f.push('pixel=' + pixel.join(','));
     f.push('lang=' + document.documentElement.lang);
@@ -169,7 +169,7 @@
       want['frozen'] = n;
     },
     // The pixel history's field: kept and given back by the next copy,
-    // until the page has a pixel history to show it in.
+    // until the pixel history chooses it.
     'pixel': function (v, want) {
       var p = pair(v, true);
       if (!p || p[0] < 0 || p[1] < 0 || p[0] > 9999 || p[1] > 9999)
@@ -308,8 +308,10 @@
     var want = parse(hash), lines = want['lines'], turn = ++opened;
     frozenView = null;
     pixel = want['pixel'] || null;
-    // The page's words change at once, while the view is reached.
-    if (want['lang'])
+    // The page's words change at once, while the view is reached. A page
+    // in the link's language already, with no other asked (words.js not
+    // loaded), is left as it is.
+    if (want['lang'] && (want['lang'] !== tessavorWords.language || document.querySelector('script[src="words.js"]')))
       tessavorSpeak(want['lang']);
     if (!held())
       play.click();

@@ -1,5 +1,6 @@
 // The panel's words for a pass, as captions.h says, written onto the end of
-// one string part by part, as effects.cpp writes its own.
+// one string part by part, as effects.cpp writes its own, each part a text
+// of the page's tables (words.h).
 #include "captions.h"
 
 #include "text.h"
@@ -12,26 +13,28 @@ std::string passCaption(const Gl11State& s)
     const Gl11State::Drawing& r = s.drawing;
     const bool colour = r.colourMask[0] || r.colourMask[1] || r.colourMask[2] || r.colourMask[3];
     std::string out = said(colour ? frame_paints_colour : frame_paints_no_colour);
-    out += r.depthTest ? "; keeps only what is nearest ([depth|GL_DEPTH_TEST])"
-                       : "; ignores depth and writes none ([depth|GL_DEPTH_TEST] off)";
+    out += "; ";
+    addWord(out, r.depthTest ? frame_keeps_nearest : frame_ignores_depth);
     if (r.stencilTest && r.stencilOp[2] == GL_REPLACE) {
-        out += "; marks the [stencil|stencil] with ";
-        addNumber(out, r.stencilRef);
-        out += " where it draws ([stencil-test|GL_REPLACE])";
+        out += "; ";
+        addWord(out, frame_marks_stencil, {r.stencilRef});
     }
     if (r.stencilTest && r.stencilFunc != GL_ALWAYS) {
-        out += "; draws only where the stencil ";
-        out += r.stencilFunc == GL_EQUAL ? "is " : "passes " + enumText(r.stencilFunc) + " ";
-        addNumber(out, r.stencilRef);
+        out += "; ";
         if (r.stencilFunc == GL_EQUAL)
-            out += " ([stencil-test|GL_EQUAL])";
+            addWord(out, frame_only_where_equal, {r.stencilRef});
+        else
+            addWord(out, frame_only_where_passes, {enumText(r.stencilFunc), r.stencilRef});
     }
-    if (r.blend)
-        out += "; mixes with what is behind by its alpha ([blending|GL_BLEND])";
-    if (r.cullFace)
-        out += "; skips faces turned away ([culling|GL_CULL_FACE])";
-    if (s.clipPlane)
-        out += "; cuts away one side of the clip plane ([clip-plane|GL_CLIP_PLANE0])";
+    const struct {
+        bool on;
+        Word word;
+    } more[3] = {{r.blend, frame_mixes}, {r.cullFace, frame_skips_back}, {s.clipPlane, frame_cuts_away}};
+    for (const auto& m : more)
+        if (m.on) {
+            out += "; ";
+            addWord(out, m.word);
+        }
     return out;
 }
 
@@ -40,77 +43,57 @@ std::string passCaption(const Gl11State& s)
 // and are culled".
 static void addNotDrawn(std::string& out, const Gl11Triangles& t, int all)
 {
-    static const char* const fates[4][2] = {
-        {" faces away and is [culling|culled]", " face away and are [culling|culled]"},
-        {" lies outside the view", " lie outside the view"},
-        {" is cut away by the [clip-plane|clip plane]", " are cut away by the [clip-plane|clip plane]"},
-        {" is seen edge on", " are seen edge on"}};
+    static const Word whole[4] = {frame_all_culled, frame_all_outside, frame_all_cut, frame_all_edge_on};
+    static const Word some[4] = {frame_some_culled, frame_some_outside, frame_some_cut, frame_some_edge_on};
     const int n[4] = {t.culled, t.outside, t.cut, t.edgeOn};
     for (int k = 0; k < 4; k++)
         if (n[k] == all) {
-            if (all > 2) {
-                out += "all ";
-                addNumber(out, all);
-            }
-            out += all == 1 ? "its one triangle" : all == 2 ? "both of its triangles" : " of its triangles";
-            out += fates[k][all > 1];
-            return;
+            const std::string them = all == 1   ? said(frame_its_one_triangle)
+                                     : all == 2 ? said(frame_both_its_triangles)
+                                                : said(frame_all_its_triangles, {all});
+            return addWord(out, whole[k], {them, all});
         }
-    const char* part = "of its ";
-    if (t.drawn == 0) {
-        out += part;
-        addNumber(out, all);
-        out += " triangles, ";
-    }
-    part = "";
+    std::string fates;
     for (int k = 0; k < 4; k++)
         if (n[k] > 0) {
-            out += part;
-            addNumber(out, n[k]);
-            out += fates[k][n[k] > 1];
-            part = ", ";
+            if (!fates.empty())
+                fates += ", ";
+            addWord(fates, some[k], {n[k]});
         }
+    if (t.drawn == 0)
+        addWord(out, frame_of_its_triangles, {all, fates});
+    else
+        out += fates;
 }
 
 std::string passDrawn(int pass, const Gl11State& s, const Gl11Triangles& t, bool stencilCleared, bool marked)
 {
     const Gl11State::Drawing& d = s.drawing;
     const int all = t.drawn + t.culled + t.outside + t.cut + t.edgeOn;
-    std::string out;
-    if (all > 0 && t.drawn == 0) {
-        out += " Draws nothing: ";
-        addNotDrawn(out, t, all);
-        out += ".";
-    } else if (t.drawn < all) {
-        out += " Draws ";
-        addNumber(out, t.drawn);
-        out += " of its ";
-        addNumber(out, all);
-        out += " triangles; ";
-        addNotDrawn(out, t, all);
-        out += ".";
-    }
+    std::string out, notDrawn;
+    if (t.drawn < all)
+        addNotDrawn(notDrawn, t, all);
+    // Its sentences, each after a space, the first one's taken off below.
+    if (all > 0 && t.drawn == 0)
+        addWord(out += ' ', frame_draws_nothing, {notDrawn});
+    else if (t.drawn < all)
+        addWord(out += ' ', frame_draws_some, {t.drawn, all, notDrawn});
     const bool marks = d.stencilTest && d.stencilOp[2] == GL_REPLACE;
     if (pass == 1 && marks && stencilCleared && t.drawn == 0)
-        out += " Nothing is marked.";
+        addWord(out += ' ', frame_nothing_marked);
     if (pass == 1 && !stencilCleared)
-        out += " The stencil was not cleared this frame, as its clear is left out: what earlier frames marked "
-               "stays marked.";
+        addWord(out += ' ', frame_stencil_kept);
     const bool throughMark = d.stencilTest && d.stencilFunc == GL_EQUAL && (d.stencilRef & d.stencilMask) != 0;
     if (pass == 2 && throughMark && t.drawn > 0) {
         if (stencilCleared && !marked)
-            out += " Empty: nothing is marked, so nothing passes the [stencil-test|stencil test] and no image shows.";
+            addWord(out += ' ', frame_image_empty);
         else if (!stencilCleared)
-            out += " It passes where the stencil is marked, by this frame or by earlier ones, as the stencil was not "
-                   "cleared.";
+            addWord(out += ' ', frame_image_through_old_marks);
     }
     return out.empty() ? out : out.substr(1);
 }
 
 std::string nothingDrawnYet(bool stencilKept)
 {
-    return std::string("Nothing of this frame is cleared or drawn yet: here ") +
-           (stencilKept ? "the colour starts black and the stencil keeps what was marked before, as this frame's "
-                          "stencil clear is left out."
-                        : "both pictures start black.");
+    return said(stencilKept ? frame_nothing_yet_kept : frame_nothing_yet);
 }

@@ -1,9 +1,11 @@
-// What the calls of a kept frame did, as effects.h says. The words are
-// written onto the end of one string, part by part: the page's download
-// would pay for each string made and joined.
+// What the calls of a kept frame did, as effects.h says. The words, each a
+// text of the page's tables (words.h), are written onto the end of one
+// string, part by part: the page's download would pay for each string made
+// and joined.
 #include "effects.h"
 
 #include "text.h"
+#include "words.h"
 
 #include <GL/gl.h>
 
@@ -18,18 +20,21 @@ static bool mirrors(const float* m)
            0;
 }
 
-// The capabilities the panel names, and where the state keeps each.
+// The capabilities the panel names, each with its name and its words for
+// on and off (which agree with the name in some languages), and where the
+// state keeps each.
 static const struct {
     unsigned cap;
-    const char* name;
-} capabilities[] = {{GL_DEPTH_TEST, "the [depth|depth test]"},
-                    {GL_STENCIL_TEST, "the [stencil-test|stencil test]"},
-                    {GL_CULL_FACE, "[culling|culling] of back faces"},
-                    {GL_BLEND, "[blending|blending]"},
-                    {GL_LIGHTING, "lighting"},
-                    {GL_LIGHT0, "light 0"},
-                    {GL_COLOR_MATERIAL, "the colour as the material"},
-                    {GL_CLIP_PLANE0, "[clip-plane|clip plane 0]"}};
+    Word name, on, off;
+} capabilities[] = {
+    {GL_DEPTH_TEST, frame_cap_depth_test, frame_cap_depth_test_on, frame_cap_depth_test_off},
+    {GL_STENCIL_TEST, frame_cap_stencil_test, frame_cap_stencil_test_on, frame_cap_stencil_test_off},
+    {GL_CULL_FACE, frame_cap_culling, frame_cap_culling_on, frame_cap_culling_off},
+    {GL_BLEND, frame_cap_blending, frame_cap_blending_on, frame_cap_blending_off},
+    {GL_LIGHTING, frame_cap_lighting, frame_cap_lighting_on, frame_cap_lighting_off},
+    {GL_LIGHT0, frame_cap_light_0, frame_cap_light_0_on, frame_cap_light_0_off},
+    {GL_COLOR_MATERIAL, frame_cap_colour_material, frame_cap_colour_material_on, frame_cap_colour_material_off},
+    {GL_CLIP_PLANE0, frame_cap_clip_plane, frame_cap_clip_plane_on, frame_cap_clip_plane_off}};
 
 static int capability(unsigned cap)
 {
@@ -46,13 +51,35 @@ static bool capabilityOn(const Gl11State& s, int k)
     return on[k];
 }
 
+// A colour: (1, 1, 0), alpha 0.3.
+static void addColour(std::string& out, const float colour[4])
+{
+    std::string rgb, alpha;
+    addValues(rgb, colour, 3);
+    addValue(alpha, colour[3]);
+    addWord(out, frame_colour, {rgb, alpha});
+}
+
+static std::string colourText(const float colour[4])
+{
+    std::string text;
+    addColour(text, colour);
+    return text;
+}
+
+static std::string valuesText(const float* values, int count)
+{
+    std::string text;
+    addValues(text, values, count);
+    return text;
+}
+
+// Where the light is: a point, or a direction.
 static void addLight(std::string& out, const Gl11State& s)
 {
     const float* p = s.lightPosition;
     const float at[3] = {p[0] / p[3], p[1] / p[3], p[2] / p[3]};
-    if (p[3] == 0)
-        out += "the direction ";
-    addValues(out, p[3] == 0 ? p : at, 3);
+    addWord(out, p[3] == 0 ? frame_light_direction : frame_light_point, {valuesText(p[3] == 0 ? p : at, 3)});
 }
 
 // What a call sets, one of the state's parts: its name, and its value.
@@ -98,41 +125,39 @@ static Aspect aspectOf(const Gl11Call& c)
     }
 }
 
-static const char* aspectName(Aspect a, unsigned cap)
+// What an aspect is called where a call sets it, by its Aspect; noAspect
+// has no name, and a capability's is its own.
+static std::string aspectName(Aspect a, unsigned cap)
 {
-    static const char* const names[] = {
-        "", "the viewport", "the clear colour", "", "the matrix the matrix calls change", "the light's diffuse colour",
-        "the ambient light",
-        ("[clip-plane|clip plane 0], as (a, b, c, d) in [matrices|eye coordinates] keeping where a x + b y + c z + d "
-         "is 0 or more,"),
-        "the [mask|colour writes]", "the [stencil-test|stencil test]", "the [stencil-test|stencil operations]",
-        "[blending|blending]", "the colour", "the normal", "the light"};
-    return a == capabilityAspect ? capabilities[capability(cap)].name : names[a];
+    static const Word names[] = {
+        wordCount,               frame_aspect_viewport,   frame_aspect_clear_colour,  wordCount,
+        frame_aspect_matrix_mode, frame_aspect_light_diffuse, frame_aspect_ambient,  frame_aspect_clip_plane,
+        frame_aspect_writes,     frame_aspect_stencil_func, frame_aspect_stencil_op, frame_aspect_blend,
+        frame_aspect_colour,     frame_aspect_normal,     frame_aspect_light};
+    if (a == capabilityAspect)
+        return said(capabilities[capability(cap)].name);
+    return names[a] == wordCount ? "" : said(names[a]);
 }
 
 static void addAspect(std::string& out, Aspect a, const Gl11State& s, unsigned cap)
 {
-    static const char* const channels[4] = {"red", "green", "blue", "alpha"};
+    static const Word channels[4] = {frame_writes_red, frame_writes_green, frame_writes_blue, frame_writes_alpha};
     const Gl11State::Drawing& d = s.drawing;
     const size_t from = out.size();
     switch (a) {
     case viewportAspect:
-        addNumber(out, d.viewport[2]);
-        out += " by ";
-        addNumber(out, d.viewport[3]);
-        out += " pixels from ";
-        addNumber(out, d.viewport[0]);
-        out += ", ";
-        addNumber(out, d.viewport[1]);
+        addWord(out, frame_viewport, {d.viewport[2], d.viewport[3], d.viewport[0], d.viewport[1]});
         break;
     case clearColourAspect:
         addColour(out, d.clearColour);
         break;
-    case capabilityAspect:
-        out += capabilityOn(s, capability(cap)) ? "on" : "off";
+    case capabilityAspect: {
+        const auto& c = capabilities[capability(cap)];
+        addWord(out, capabilityOn(s, capability(cap)) ? c.on : c.off);
         break;
+    }
     case matrixModeAspect:
-        out += s.projectionMode ? "the projection" : "the [matrices|model-view]";
+        addWord(out, s.projectionMode ? frame_mode_projection : frame_mode_modelview);
         break;
     case lightDiffuseAspect:
         addColour(out, s.lightDiffuse);
@@ -148,35 +173,25 @@ static void addAspect(std::string& out, Aspect a, const Gl11State& s, unsigned c
             if (d.colourMask[k]) {
                 if (out.size() != from)
                     out += ", ";
-                out += channels[k];
+                addWord(out, channels[k]);
             }
         if (out.size() == from)
-            out += "none";
+            addWord(out, frame_writes_none);
         break;
-    case stencilFuncAspect:
-        out += "function ";
-        out += enumText(d.stencilFunc);
-        out += ", reference ";
-        addNumber(out, d.stencilRef);
-        out += ", mask ";
+    case stencilFuncAspect: {
+        std::string mask;
         if (d.stencilMask == ~0u)
-            out += "all bits";
+            addWord(mask, frame_all_bits);
         else
-            addNumber(out, int(d.stencilMask));
+            addNumber(mask, int(d.stencilMask));
+        addWord(out, frame_stencil_func, {enumText(d.stencilFunc), d.stencilRef, mask});
         break;
+    }
     case stencilOpAspect:
-        out += enumText(d.stencilOp[0]);
-        out += " on stencil fail, ";
-        out += enumText(d.stencilOp[1]);
-        out += " on depth fail, ";
-        out += enumText(d.stencilOp[2]);
-        out += " on pass";
+        addWord(out, frame_stencil_op, {enumText(d.stencilOp[0]), enumText(d.stencilOp[1]), enumText(d.stencilOp[2])});
         break;
     case blendAspect:
-        out += "the new colour by ";
-        out += enumText(d.blendFactors[0]);
-        out += ", what is there by ";
-        out += enumText(d.blendFactors[1]);
+        addWord(out, frame_blend_func, {enumText(d.blendFactors[0]), enumText(d.blendFactors[1])});
         break;
     case colourAspect:
         addColour(out, s.colour);
@@ -184,11 +199,12 @@ static void addAspect(std::string& out, Aspect a, const Gl11State& s, unsigned c
     case normalAspect:
         addValues(out, s.normal, 3);
         break;
-    case lightAspect:
-        out += "at ";
-        addLight(out, s);
-        out += " in [matrices|eye coordinates]";
+    case lightAspect: {
+        std::string place;
+        addLight(place, s);
+        addWord(out, frame_light_at, {place});
         break;
+    }
     case noAspect:
         break;
     }
@@ -200,17 +216,10 @@ static void addSets(std::string& out, Aspect a, unsigned cap, const Gl11State& b
     std::string now, was;
     addAspect(now, a, after, cap);
     addAspect(was, a, before, cap);
-    out += "Sets ";
-    out += aspectName(a, cap);
-    out += " to ";
-    out += now;
-    if (now == was) {
-        out += ", as it already was: unchanged.";
-        return;
-    }
-    out += "; it was ";
-    out += was;
-    out += ".";
+    if (now == was)
+        addWord(out, frame_sets_same, {aspectName(a, cap), now});
+    else
+        addWord(out, frame_sets, {aspectName(a, cap), now, was});
 }
 
 static void addMatrixEffect(std::string& out, const Gl11Call& c, const Gl11State& before, const Gl11State& after)
@@ -218,82 +227,57 @@ static void addMatrixEffect(std::string& out, const Gl11Call& c, const Gl11State
     const bool projection = before.projectionMode;
     const double* a = c.args;
     const float three[3] = {float(a[0]), float(a[1]), float(a[2])};
-    out += c.name == gl11LoadIdentity ? "Sets " : c.name == gl11PushMatrix ? "Keeps a copy of "
-           : c.name == gl11PopMatrix  ? "Takes "
-                                      : "Multiplies ";
-    out += projection ? "the projection matrix" : "the [matrices|model-view matrix]";
+    const std::string matrix = said(projection ? frame_matrix_projection : frame_matrix_modelview);
+    const int depth = (projection ? after.projectionTop : after.modelviewTop) + 1;
     switch (c.name) {
     case gl11LoadIdentity:
-        out += " to the identity";
-        break;
+        return addWord(out, frame_matrix_identity, {matrix});
     case gl11Translatef:
-        out += " by a move of ";
-        addValues(out, three, 3);
-        break;
-    case gl11Rotatef:
-        out += " by a turn of ";
-        addValue(out, a[0]);
-        out += " degrees about ";
-        addValues(out, a + 1, 3);
-        break;
-    case gl11Scalef:
-        out += " by a scale of ";
-        addValues(out, three, 3);
-        if (a[0] * a[1] * a[2] < 0)
-            out += ": a [mirrored|mirror], which also turns each face's [winding|winding] the other way";
-        break;
-    case gl11Frustum:
-        out += " by the lens's perspective";
-        break;
-    case gl11LookAt:
-        out += " by the view of a camera at ";
-        addValues(out, three, 3);
-        break;
-    default:
-        out += c.name == gl11PushMatrix ? " on its stack, now " : " back from its stack, now ";
-        addNumber(out, (projection ? after.projectionTop : after.modelviewTop) + 1);
-        out += " deep";
+        return addWord(out, frame_matrix_move, {matrix, valuesText(three, 3)});
+    case gl11Rotatef: {
+        std::string angle, axis;
+        addValue(angle, a[0]);
+        addValues(axis, a + 1, 3);
+        return addWord(out, frame_matrix_turn, {matrix, angle, axis});
     }
-    out += ". Its values are below.";
+    case gl11Scalef:
+        return addWord(out, a[0] * a[1] * a[2] < 0 ? frame_matrix_mirror : frame_matrix_scale,
+                       {matrix, valuesText(three, 3)});
+    case gl11Frustum:
+        return addWord(out, frame_matrix_lens, {matrix});
+    case gl11LookAt:
+        return addWord(out, frame_matrix_camera, {matrix, valuesText(three, 3)});
+    default:
+        return addWord(out, c.name == gl11PushMatrix ? frame_matrix_push : frame_matrix_pop, {matrix, depth});
+    }
 }
 
 static void addClear(std::string& out, const Gl11State& s, unsigned mask)
 {
-    out += "Clears";
-    const char* part = " ";
-    if (mask & GL_COLOR_BUFFER_BIT) {
-        out += " the colour buffer to the clear colour ";
-        addColour(out, s.drawing.clearColour);
-        part = ", ";
-    }
-    if (mask & GL_DEPTH_BUFFER_BIT) {
-        out += part;
-        out += "the depth buffer to the farthest depth, 1";
-        part = ", ";
-    }
-    if (mask & GL_STENCIL_BUFFER_BIT) {
-        out += part;
-        out += "the [stencil|stencil buffer] to 0";
-    }
-    out += ". It sets no state.";
+    std::string buffers;
+    if (mask & GL_COLOR_BUFFER_BIT)
+        addWord(buffers, frame_clear_colour, {colourText(s.drawing.clearColour)});
+    if (mask & GL_DEPTH_BUFFER_BIT)
+        addWord(buffers += buffers.empty() ? "" : ", ", frame_clear_depth);
+    if (mask & GL_STENCIL_BUFFER_BIT)
+        addWord(buffers += buffers.empty() ? "" : ", ", frame_clear_stencil);
+    if (buffers.empty())
+        addWord(out, frame_clears_nothing);
+    else
+        addWord(out, frame_clears, {buffers});
 }
 
-// "2 of its 2 triangles drawn, 1 culled as facing away".
-static void addTriangles(std::string& out, const Gl11Triangles& t, const char* whose)
+// "2 of its 2 triangles drawn, 1 culled as facing away", of a quad, or of
+// their triangles for a run of them.
+static void addTriangles(std::string& out, const Gl11Triangles& t, bool run)
 {
-    static const char* const fates[4] = {" [culling|culled] as facing away", " outside the view",
-                                         " cut away by the [clip-plane|clip plane]", " seen edge on"};
+    static const Word fates[4] = {frame_tri_culled, frame_tri_outside, frame_tri_cut, frame_tri_edge_on};
     const int n[4] = {t.culled, t.outside, t.cut, t.edgeOn};
-    addNumber(out, t.drawn);
-    out += whose;
-    addNumber(out, t.drawn + t.culled + t.outside + t.cut + t.edgeOn);
-    out += " triangles drawn";
+    addWord(out, run ? frame_run_triangles : frame_quad_triangles,
+            {t.drawn, t.drawn + t.culled + t.outside + t.cut + t.edgeOn});
     for (int k = 0; k < 4; k++)
-        if (n[k] > 0) {
-            out += ", ";
-            addNumber(out, n[k]);
-            out += fates[k];
-        }
+        if (n[k] > 0)
+            addWord(out += ", ", fates[k], {n[k]});
 }
 
 static void addEffect(std::string& out, const Gl11Frame& frame, int i, const Gl11State& before, const Gl11State& after)
@@ -302,26 +286,25 @@ static void addEffect(std::string& out, const Gl11Frame& frame, int i, const Gl1
     const unsigned e = unsigned(c.args[0]);
     const Aspect a = aspectOf(c);
     if (a == lightAspect) {
-        out += "Places the light ";
-        addAspect(out, a, after, e);
-        out += ", through the model-view matrix now";
+        std::string at, mirror, now, was;
+        addAspect(at, a, after, e);
         if (mirrors(after.modelview[after.modelviewTop])) {
-            out += ", which is [mirrored|mirrored]";
+            addWord(mirror, frame_light_mirrored);
             // By the last glScalef made that mirrors.
             for (int k = i - 1; k >= 0; k--) {
                 const Gl11Call& s = frame.calls[size_t(k)];
                 if (s.name == gl11Scalef && s.args[0] * s.args[1] * s.args[2] < 0 && !heldBack(frame, k)) {
-                    out += " by ";
-                    out += callText(s);
+                    mirror = said(frame_light_mirrored_by, {callText(s)});
                     break;
                 }
             }
-            out += ": the light is mirrored through the floor with the image";
         }
-        std::string now, was;
         addLight(now, after);
         addLight(was, before);
-        out += now == was ? ", where it already was." : "; it was at " + was + ".";
+        if (now == was)
+            addWord(out, frame_places_light_same, {at, mirror});
+        else
+            addWord(out, frame_places_light, {at, mirror, was});
         return;
     }
     if (a != noAspect)
@@ -331,10 +314,7 @@ static void addEffect(std::string& out, const Gl11Frame& frame, int i, const Gl1
         return addClear(out, after, e);
     case gl11Enable:
     case gl11Disable:
-        out += "Turns ";
-        out += enumText(e);
-        out += c.name == gl11Enable ? " on." : " off.";
-        return;
+        return addWord(out, c.name == gl11Enable ? frame_turns_on : frame_turns_off, {enumText(e)});
     case gl11LoadIdentity:
     case gl11PushMatrix:
     case gl11PopMatrix:
@@ -345,32 +325,26 @@ static void addEffect(std::string& out, const Gl11Frame& frame, int i, const Gl1
     case gl11LookAt:
         return addMatrixEffect(out, c, before, after);
     case gl11Vertex3f: {
-        out += "A corner, with the colour ";
-        addColour(out, after.colour);
-        out += " and the normal ";
-        addValues(out, after.normal, 3);
-        out += " in force";
         // Each fourth corner since its glBegin closes a quad.
         int corner = 0;
         for (int k = i; k >= 0 && frame.calls[size_t(k)].name != gl11Begin; k--)
             corner += frame.calls[size_t(k)].name == gl11Vertex3f;
-        if (corner % 4 == 0) {
-            out += "; it closes a quad: ";
-            addTriangles(out, trianglesOf(frame, i, i), " of its ");
-        }
-        out += ".";
-        return;
+        const std::string colour = colourText(after.colour), normal = valuesText(after.normal, 3);
+        if (corner % 4 != 0)
+            return addWord(out, frame_corner, {colour, normal});
+        std::string triangles;
+        addTriangles(triangles, trianglesOf(frame, i, i), false);
+        return addWord(out, frame_corner_closes, {colour, normal, triangles});
     }
     default:
         break;
     }
-    out += c.name == gl11Flush           ? "Draws what is batched. It sets no state."
-           : c.name == gl11ColorMaterial ? "Makes the colour the material's, as GL does from the start: unchanged."
-           : c.name == gl11Begin         ? "Begins a run of quads: each four glVertex3f make one, drawn as two "
-                                           "triangles."
-           : c.name == gl11End           ? "Ends the run of quads. It sets no state."
-           : c.name == gl11SwapBuffers   ? "Shows the frame. It sets no state."
-                                         : "Asks GL a question. It sets no state.";
+    addWord(out, c.name == gl11Flush           ? frame_flush
+                 : c.name == gl11ColorMaterial ? frame_colour_material
+                 : c.name == gl11Begin         ? frame_begin
+                 : c.name == gl11End           ? frame_end
+                 : c.name == gl11SwapBuffers   ? frame_swap
+                                               : frame_asks);
 }
 
 std::string effectLine(const Gl11Frame& frame, int first, int last, const Gl11State& before, const Gl11State& after)
@@ -380,16 +354,14 @@ std::string effectLine(const Gl11Frame& frame, int first, int last, const Gl11St
         // What it would have set stays as it was.
         const Gl11Call& c = frame.calls[size_t(first)];
         const Aspect a = aspectOf(c);
-        out = "Left out by a switch: this call was not made, so it set nothing and drew nothing.";
+        addWord(out, frame_left_out);
         if (c.name == gl11Clear)
-            out += " So the buffers keep what they held before.";
+            addWord(out += ' ', frame_buffers_kept);
         if (a == noAspect)
             return out;
-        out += " So ";
-        out += aspectName(a, unsigned(c.args[0]));
-        out += " stays ";
-        addAspect(out, a, after, unsigned(c.args[0]));
-        out += ".";
+        std::string stays;
+        addAspect(stays, a, after, unsigned(c.args[0]));
+        addWord(out += ' ', frame_stays, {aspectName(a, unsigned(c.args[0])), stays});
         return out;
     }
     if (first == last) {
@@ -409,23 +381,19 @@ std::string effectLine(const Gl11Frame& frame, int first, int last, const Gl11St
                 std::memcpy(set[colours++], colour, sizeof colour);
         }
     }
-    out += "Draws ";
-    addNumber(out, corners / 4);
-    out += " quads: ";
-    addTriangles(out, trianglesOf(frame, first, last), " of their ");
-    out += ", in the colour ";
-    addColour(out, colours ? set[0] : before.colour);
-    if (colours > 1) {
-        out += " and ";
-        addColour(out, set[1]);
-    }
-    out += " with the normal ";
-    addValues(out, after.normal, 3);
-    std::string now, was;
-    addColour(now, after.colour);
-    addColour(was, before.colour);
-    out += now == was ? ". The colour in force ends as it was."
-                      : ". The colour in force ends at " + now + "; it was " + was + ".";
+    std::string triangles;
+    addTriangles(triangles, trianglesOf(frame, first, last), true);
+    const std::string colour = colourText(colours ? set[0] : before.colour), normal = valuesText(after.normal, 3);
+    if (colours > 1)
+        addWord(out, frame_run_drawn_two, {corners / 4, triangles, colour, colourText(set[1]), normal});
+    else
+        addWord(out, frame_run_drawn, {corners / 4, triangles, colour, normal});
+    const std::string now = colourText(after.colour), was = colourText(before.colour);
+    out += ' ';
+    if (now == was)
+        addWord(out, frame_colour_ends_same);
+    else
+        addWord(out, frame_colour_ends, {now, was});
     return out;
 }
 
@@ -433,31 +401,26 @@ std::string effectLine(const Gl11Frame& frame, int first, int last, const Gl11St
 static void addPart(std::string& out, int k, const Gl11State& s)
 {
     const Gl11State::Drawing& d = s.drawing;
+    std::string value, more;
     switch (k) {
     case 0:
-        out += "[mask|colour writes] ";
-        addAspect(out, writesAspect, s, 0);
-        break;
+        addAspect(value, writesAspect, s, 0);
+        return addWord(out, frame_state_writes, {value});
     case 1:
-        out += d.depthTest ? "[depth|depth test] on" : "[depth|depth test] off";
-        out += ", function GL_LESS";
-        break;
+        return addWord(out, d.depthTest ? frame_state_depth_on : frame_state_depth_off);
     case 2:
-        out += d.stencilTest ? "[stencil-test|stencil test] on, " : "[stencil-test|stencil test] off, ";
-        addAspect(out, stencilFuncAspect, s, 0);
-        out += ", ";
-        addAspect(out, stencilOpAspect, s, 0);
-        break;
+        addAspect(value, stencilFuncAspect, s, 0);
+        addAspect(more, stencilOpAspect, s, 0);
+        return addWord(out, d.stencilTest ? frame_state_stencil_on : frame_state_stencil_off, {value, more});
     case 3:
-        out += d.blend ? "[blending|blending] on, " : "[blending|blending] off";
-        if (d.blend)
-            addAspect(out, blendAspect, s, 0);
-        break;
+        if (!d.blend)
+            return addWord(out, frame_state_blend_off);
+        addAspect(value, blendAspect, s, 0);
+        return addWord(out, frame_state_blend_on, {value});
     case 4:
-        out += d.cullFace ? "[culling|culling] of back faces on" : "[culling|culling] of back faces off";
-        break;
+        return addWord(out, d.cullFace ? frame_state_cull_on : frame_state_cull_off);
     default:
-        out += s.clipPlane ? "[clip-plane|clip plane 0] on" : "[clip-plane|clip plane 0] off";
+        return addWord(out, s.clipPlane ? frame_state_clip_on : frame_state_clip_off);
     }
 }
 
@@ -470,29 +433,27 @@ std::string stateLine(const Gl11State& before, const Gl11State& after)
         addPart(was, k, before);
         if (k)
             out += "; ";
-        out += is;
         if (is != was)
-            out += " (just changed)";
+            addWord(out, frame_just_changed, {is});
+        else
+            out += is;
     }
     return out;
 }
 
-std::string matrixCaption(bool projection, bool oneCall, const Gl11State& before, const Gl11State& after)
+std::string matrixCaption(bool projection, int calls, const Gl11State& before, const Gl11State& after)
 {
     const int top = projection ? after.projectionTop : after.modelviewTop;
     const float* now = projection ? after.projection[top] : after.modelview[top];
     const float* was = projection ? before.projection[before.projectionTop] : before.modelview[before.modelviewTop];
     const bool changed = top != (projection ? before.projectionTop : before.modelviewTop) ||
                          std::memcmp(now, was, sizeof(Gl11Matrix)) != 0;
-    std::string out = projection ? "The projection matrix" : "The [matrices|model-view matrix]";
-    out += ", stack depth ";
-    addNumber(out, top + 1);
-    out += changed ? ", changed by " : ", unchanged by ";
-    out += oneCall ? "this call" : "these calls";
-    if (!projection && mirrors(now))
-        out += "; [mirrored|mirrored]";
-    out += ":";
-    return out;
+    const bool mirrored = !projection && mirrors(now);
+    const Word caption = changed ? mirrored ? frame_matrix_changed_mirrored : frame_matrix_changed
+                         : mirrored ? frame_matrix_unchanged_mirrored
+                                    : frame_matrix_unchanged;
+    return said(caption, {said(projection ? frame_matrix_caption_projection : frame_matrix_caption_modelview), top + 1,
+                          calls});
 }
 
 std::string matrixRows(const Gl11Matrix& m)
@@ -525,14 +486,14 @@ std::string runLines(const Gl11Frame& frame, int first, int last)
             continue;
         addNumber(out, i);
         out += "\t";
-        out += callText(c);
-        if (c.name == gl11Vertex3f) {
-            out += ": colour ";
-            addColour(out, colour);
-            out += ", normal ";
-            addValues(out, normal, 3);
-        }
-        out += made ? "\n" : "  — left out\n";
+        const std::string call = c.name == gl11Vertex3f
+                                     ? said(frame_run_corner, {callText(c), colourText(colour), valuesText(normal, 3)})
+                                     : callText(c);
+        if (made)
+            out += call;
+        else
+            addWord(out, frame_listed_left_out, {call});
+        out += "\n";
     }
     return out;
 }

@@ -20,9 +20,9 @@ std::string effectLine(const Gl11Frame& frame, int first, int last, const Gl11St
 // depth and stencil tests, blending, culling and clip plane 0.
 std::string stateLine(const Gl11State& before, const Gl11State& after);
 
-// The model-view matrix (or the projection) after one call or more: its
-// name, where it is on its stack, and whether they changed it.
-std::string matrixCaption(bool projection, bool oneCall, const Gl11State& before, const Gl11State& after);
+// The model-view matrix (or the projection) after `calls` calls: its name,
+// where it is on its stack, and whether they changed it.
+std::string matrixCaption(bool projection, int calls, const Gl11State& before, const Gl11State& after);
 // Its rows, each on a line of its own: "\n(1, 0, 0, 0)\n(0, 1, 0, 0)...".
 std::string matrixRows(const Gl11Matrix& m);
 

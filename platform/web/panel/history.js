@@ -184,9 +184,8 @@
   // The frame's parts as history.cpp numbers them (passes.h): what each
   // draws, and its pass.
   var drawn = ['history.quad', 'history.marking', 'history.mirrored', 'history.real', 'history.floor', 'history.quad'];
-  function who(part) {
-    return part >= 1 && part <= 4 ? word('history.in-pass', word(drawn[part]), part) : word(drawn[part]);
-  }
+  function inPass(text, part) { return part >= 1 && part <= 4 ? word('history.in-pass', text, part) : text; }
+  function who(part) { return inPass(word(drawn[part]), part); }
   // The stencil functions the program passes; any other in hex.
   function func(f) { return {514: 'GL_EQUAL', 519: 'GL_ALWAYS'}[f] || '0x' + f.toString(16); }
   function rgb(r, g, b) { return '(' + r + ', ' + g + ', ' + b + ')'; }
@@ -196,7 +195,8 @@
     if (k)
       return word('history.after-pass', k);
     var row = document.getElementById('tessavorCall' + tessavorPanel.chosen());
-    return row ? word('history.after-call', row.textContent) : word('history.after-chosen');
+    // The call's own text, without the program's line under it (source.js).
+    return row ? word('history.after-call', row.firstChild.textContent) : word('history.after-chosen');
   }
   function percent(share) { return Math.round(share * 100) + ' %'; }
   var fragments = [], shownFragments = null;
@@ -236,8 +236,7 @@
         return;
       // A face over another of the same object is the same drawing.
       if (f[15]) {
-        var tint = f[0] >= 1 && f[0] <= 4 ? word('history.in-pass', word('history.at', word(drawn[f[0]]), percent(f[21])), f[0])
-                                          : word('history.at', word(drawn[f[0]]), percent(f[21]));
+        var tint = inPass(word('history.at', word(drawn[f[0]]), percent(f[21])), f[0]);
         s = s ? word('history.then-tinted', s, tint) : word('history.tinted', tint);
       } else if (f[0] !== last)
         s = s ? word('history.then-covered', s, who(f[0])) : word('history.drawn', who(f[0]));

@@ -16,6 +16,7 @@
 #include "switches.h"
 #include "text.h"
 #include "webgl11.h"
+#include "words.h"
 
 #include <emscripten.h>
 
@@ -95,13 +96,11 @@ static void listCalls(const Gl11Frame& frame)
                 for (last = j; last + 1 < int(calls.size()) && calls[size_t(last)].name != gl11End;)
                     last++;
             }
-            text += " … glEnd()";
-            if (pairs > 1)
-                text += " × " + std::to_string(pairs);
+            text = pairs > 1 ? said(frame_listed_runs, {text, pairs}) : said(frame_listed_run, {text});
             i = last;
         }
         if (heldBack(frame, i))
-            text += "  — left out";
+            text = said(frame_listed_left_out, {text});
         panel.lineEnds.push_back(i);
         lines += std::to_string(pass) + "\t" + text + "\t" + place + "\n";
     }
@@ -197,13 +196,14 @@ static void callSeen(int stop, const Gl11State& state)
     }
     const Gl11Frame& frame = panel.frozen;
     const bool stencilKept = !stencilCleared(frame, int(frame.calls.size()) - 1);
-    const std::string text = effectLine(frame, chosenFirst, chosenLast, before, state) + " Now: " +
-                             stateLine(before, state) + "." + (drawnYet ? "" : " " + nothingDrawnYet(stencilKept));
+    const std::string text = effectLine(frame, chosenFirst, chosenLast, before, state) + " " +
+                             said(frame_now, {stateLine(before, state)}) +
+                             (drawnYet ? "" : " " + nothingDrawnYet(stencilKept));
     showText("tessavorAfterState", text.c_str());
-    const bool one = chosenFirst == chosenLast;
-    const std::string matrices = matrixCaption(false, one, before, state) +
+    const int calls = chosenLast - chosenFirst + 1;
+    const std::string matrices = matrixCaption(false, calls, before, state) +
                                  matrixRows(state.modelview[state.modelviewTop]) + "\n" +
-                                 matrixCaption(true, one, before, state) +
+                                 matrixCaption(true, calls, before, state) +
                                  matrixRows(state.projection[state.projectionTop]);
     showText("tessavorMatrices", matrices.c_str());
 }
@@ -345,16 +345,14 @@ EMSCRIPTEN_KEEPALIVE void panelWithout(int k, int on)
         setWithout(k, on != 0);
 }
 
-// The steps a switch can leave out, one a line: its id, a tab, its name, a
-// tab, what goes wrong without it.
+// The steps a switch can leave out, one a line: its id, by which the page
+// has its name and what goes wrong without it in its own words.
 EMSCRIPTEN_KEEPALIVE const char* panelSteps()
 {
     static std::string lines;
     if (lines.empty())
-        for (int k = 0; k < withoutSteps(); k++) {
-            const WithoutStep& step = withoutStep(k);
-            lines += std::string(step.id) + "\t" + step.name + "\t" + step.why + "\n";
-        }
+        for (int k = 0; k < withoutSteps(); k++)
+            (lines += withoutStep(k).id) += '\n';
     return lines.c_str();
 }
 

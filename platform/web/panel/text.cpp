@@ -121,13 +121,6 @@ void addValues(std::string& out, const double* values, int count)
     addList(out, values, count);
 }
 
-void addColour(std::string& out, const float colour[4])
-{
-    addValues(out, colour, 3);
-    out += ", alpha ";
-    addValue(out, colour[3]);
-}
-
 std::string unmarked(const std::string& text)
 {
     std::string words;

@@ -13,12 +13,11 @@ const char* callNameText(Gl11Name name);
 
 // Writing onto the end of `out`: a whole number; a value as the panel
 // shows it, to four decimals and -0 as 0 (0.3, -0.5); values in brackets,
-// (0, 1, 0); a colour, (1, 1, 0), alpha 0.3.
+// (0, 1, 0).
 void addNumber(std::string& out, int n);
 void addValue(std::string& out, double v);
 void addValues(std::string& out, const float* values, int count);
 void addValues(std::string& out, const double* values, int count);
-void addColour(std::string& out, const float colour[4]);
 
 // The panel's words mark a glossary entry's words as [entry|words], which
 // the page makes a link to the entry; the words alone, as they read.
