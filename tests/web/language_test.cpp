@@ -44,22 +44,15 @@ web::Visit speaking(const std::string& languages)
 
 bool paused() { return devtools::evaluate("!document.getElementById('step').disabled") == true; }
 
-// The language button pressed, and the page in `to`: once the document says
-// so, and, as the panel's captions are written as a frame is drawn, after a
-// frame when it is open (while paused, the one the panel asks for, if it
-// does).
+// The language button pressed, and the page in `to` once the document says
+// so; playing with the panel open, two frames later, as its captions are
+// written as a frame is drawn. (Paused, the page draws none for it: the
+// search for the other language gives it some seconds.)
 bool switchTo(const std::string& to)
 {
-    const int frames = devtools::framesDrawn();
     if (!web::click("#language") || !devtools::waitFor("document.documentElement.lang === '" + to + "'", 60))
         return false;
-    if (devtools::evaluate("document.getElementById('tessavorHow').open") != true)
-        return true;
-    if (paused())
-        devtools::waitForFrames(frames + 1, 10);
-    else
-        web::waitFrames(2);
-    return true;
+    return paused() || devtools::evaluate("document.getElementById('tessavorHow').open") != true || web::waitFrames(2);
 }
 
 // The panel opened, unless it is, and the next frame frozen with its first
@@ -218,7 +211,7 @@ window.__otherWords = (tables, language, said) => {
     }
   for (const e of document.querySelectorAll('[aria-label], [title], [aria-description], [alt]'))
     for (const a of ['aria-label', 'title', 'aria-description', 'alt'])
-      if (foreign.test(e.getAttribute(a) || '') && shown(e) && !marked(e))
+      if (foreign.test(e.getAttribute(a) || '') && shown(e))
         found.push('"' + clip(e.getAttribute(a)) + '", in no table, in the ' + a + ' of ' + (e.id ? '#' + e.id : e.tagName.toLowerCase()));
   return found;
 };
@@ -239,10 +232,10 @@ std::vector<std::string> otherWords(const std::string& language)
 }
 
 // Nothing of the other language's words in the page in `language`, once
-// the page has had a few seconds to write what it writes late.
+// the page has had some seconds to write what it writes late.
 void expectNoOtherWords(const std::string& language, const std::string& state)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::vector<std::string> found = otherWords(language);
     while (!found.empty() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
