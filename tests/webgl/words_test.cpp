@@ -176,7 +176,8 @@ std::vector<std::string> passCaptions(const Gl11Frame& frame)
     for (int k = 0, from = 0; k < 4; from = stops[k++] + 1) {
         for (int i = from; i <= stops[k]; i++) {
             const Gl11Call& c = frame.calls[size_t(i)];
-            cleared = cleared || (c.name == gl11Clear && (unsigned(c.args[0]) & GL_STENCIL_BUFFER_BIT) && !heldBack(frame, i));
+            const bool clears = c.name == gl11Clear && (unsigned(c.args[0]) & GL_STENCIL_BUFFER_BIT) != 0;
+            cleared = cleared || (clears && !heldBack(frame, i));
         }
         const Gl11State state = stateAt(frame, stops[k] + 1);
         const std::string drawn = passDrawn(k + 1, state, trianglesOf(frame, from, stops[k]), cleared,
@@ -189,6 +190,12 @@ std::vector<std::string> passCaptions(const Gl11Frame& frame)
 std::string effectOf(const Gl11Frame& frame, int first, int last)
 {
     return unmarked(effectLine(frame, first, last, stateAt(frame, first), stateAt(frame, last + 1)));
+}
+
+// What the call written `text` did.
+std::string effectAt(const Gl11Frame& frame, const std::string& text)
+{
+    return effectOf(frame, callAt(frame, text), callAt(frame, text));
 }
 
 std::string matrixOf(const Gl11Frame& frame, bool projection, int first, int last)
@@ -210,7 +217,7 @@ TEST_F(PolishWords, FramesOfTheRendererAreSaidInPolishWithEachCountsForm)
     const Gl11Frame start = programFrame(30), floorBlend = programFrame(30, "floor-blend"),
                     stencilClear = programFrame(30, "stencil-clear"), below = programFrame(330);
     const int floor = callAt(start, "glBegin(GL_QUADS)"), scale = callAt(start, "glScalef(1, -1, 1)");
-    const int cube = callAt(start, "glNormal3f(0, 0, -1)", 2) - 1;
+    const int cube = callAt(start, "glNormal3f(0, 0, -1)", 2) - 1, closing = pairEnd(below, floor, 1) - 1;
     const std::string pass1 =
         "nie maluje koloru (glColorMask same GL_FALSE); nie sprawdza głębi i żadnej nie zapisuje (GL_DEPTH_TEST "
         "wyłączony); zaznacza w buforze szablonu wartość 1 tam, gdzie rysuje (GL_REPLACE); pomija ściany odwrócone "
@@ -219,7 +226,7 @@ TEST_F(PolishWords, FramesOfTheRendererAreSaidInPolishWithEachCountsForm)
         "maluje kolor; zostawia tylko to, co najbliżej (GL_DEPTH_TEST); rysuje tylko tam, gdzie bufor szablonu ma "
         "wartość 1 (GL_EQUAL); odcina to, co leży po jednej stronie płaszczyzny obcinającej (GL_CLIP_PLANE0)";
     const std::string notMade =
-        "Pominięte przełącznikiem: tego wywołania nie wykonano, więc niczego nie ustawiło ani nie narysowało.";
+        "Pominięte przez przełącznik: to wywołanie nie zostało wykonane, więc niczego nie ustawiło ani nie narysowało.";
     const struct {
         const char* name;
         std::string actual, expected;
@@ -234,16 +241,13 @@ TEST_F(PolishWords, FramesOfTheRendererAreSaidInPolishWithEachCountsForm)
         {"the first pass with the stencil's clear left out", passCaptions(stencilClear).at(0),
          pass1 + ". W tej klatce bufor szablonu nie został wyczyszczony, bo jego czyszczenie jest pominięte: to, co "
                  "zaznaczyły wcześniejsze klatki, pozostaje zaznaczone."},
-        {"a capability turned on", effectOf(start, callAt(start, "glEnable(GL_BLEND)"), callAt(start, "glEnable(GL_BLEND)")),
+        {"a capability turned on", effectAt(start, "glEnable(GL_BLEND)"),
          "Ustawia: mieszanie kolorów = włączone; wcześniej wyłączone."},
-        {"a capability whose name is feminine",
-         effectOf(start, callAt(start, "glEnable(GL_CLIP_PLANE0)"), callAt(start, "glEnable(GL_CLIP_PLANE0)")),
+        {"a capability whose name is feminine", effectAt(start, "glEnable(GL_CLIP_PLANE0)"),
          "Ustawia: płaszczyzna obcinająca 0 = włączona; wcześniej wyłączona."},
-        {"the blending left out", effectOf(floorBlend, callAt(floorBlend, "glEnable(GL_BLEND)"),
-                                           callAt(floorBlend, "glEnable(GL_BLEND)")),
+        {"the blending left out", effectAt(floorBlend, "glEnable(GL_BLEND)"),
          notMade + " Więc mieszanie kolorów pozostaje bez zmian: wyłączone."},
-        {"the stencil's clear left out", effectOf(stencilClear, callAt(stencilClear, "glClear(GL_STENCIL_BUFFER_BIT)"),
-                                                  callAt(stencilClear, "glClear(GL_STENCIL_BUFFER_BIT)")),
+        {"the stencil's clear left out", effectAt(stencilClear, "glClear(GL_STENCIL_BUFFER_BIT)"),
          notMade + " Więc bufory zachowują to, co miały wcześniej."},
         {"the mirror", effectOf(start, scale, scale),
          "Mnoży macierz model-widok przez skalowanie (1, -1, 1): to lustro, które odwraca też kierunek obiegu "
@@ -259,16 +263,17 @@ TEST_F(PolishWords, FramesOfTheRendererAreSaidInPolishWithEachCountsForm)
          "Rysuje 22 czworokąty: narysowano 44 z ich 44 trójkątów, w kolorach (1, 1, 0), alfa 0.3 i (1, 0, 0), alfa "
          "0.3, z normalną (0, 1, 0). Obowiązujący kolor to na końcu (1, 0, 0), alfa 0.3; wcześniej (1, 1, 0), alfa "
          "0.3."},
-        {"a run of 12 quads", effectOf(start, floor, pairEnd(start, floor, 12)), "Rysuje 12 czworokątów: narysowano 24 z ich 24 trójkątów, w kolorach (1, 1, 0), alfa 0.3 i (1, 0, 0), alfa "
+        {"a run of 12 quads", effectOf(start, floor, pairEnd(start, floor, 12)),
+         "Rysuje 12 czworokątów: narysowano 24 z ich 24 trójkątów, w kolorach (1, 1, 0), alfa 0.3 i (1, 0, 0), alfa "
          "0.3, z normalną (0, 1, 0). Obowiązujący kolor jest na końcu taki sam jak na początku."},
         {"the cube's six faces, 12 triangles", effectOf(start, cube, pairEnd(start, cube, 1)),
-         "Rysuje 6 czworokątów: narysowano 12 z ich 12 trójkątów, w kolorze (0.5, 0.5, 0.8), alfa 1, z normalną (0, -1, "
-         "0). Obowiązujący kolor jest na końcu taki sam jak na początku."},
+         "Rysuje 6 czworokątów: narysowano 12 z ich 12 trójkątów, w kolorze (0.5, 0.5, 0.8), alfa 1, z normalną "
+         "(0, -1, 0). Obowiązujący kolor jest na końcu taki sam jak na początku."},
         {"the marking floor's run from below, all culled", effectOf(below, floor, pairEnd(below, floor, 64)),
          "Rysuje 64 czworokąty: narysowano 0 z ich 128 trójkątów, 128 usuniętych przez odrzucanie tylnych ścian, w "
          "kolorach (1, 1, 0), alfa 0.3 i (1, 0, 0), alfa 0.3, z normalną (0, 1, 0). Obowiązujący kolor jest na końcu "
          "taki sam jak na początku."},
-        {"a corner that closes a quad, culled", effectOf(below, pairEnd(below, floor, 1) - 1, pairEnd(below, floor, 1) - 1),
+        {"a corner that closes a quad, culled", effectOf(below, closing, closing),
          "Wierzchołek, przy obowiązującym kolorze (1, 1, 0), alfa 0.3 i normalnej (0, 1, 0); zamyka czworokąt: "
          "narysowano 0 z jego 2 trójkątów, 2 usunięte przez odrzucanie tylnych ścian."},
         {"the state after the mirror", unmarked(stateLine(stateAt(start, scale), stateAt(start, scale + 1))),
