@@ -73,6 +73,6 @@ std::string savedFrame(const Gl11Frame& frame, const std::vector<int>& lineEnds,
     const unsigned held = withoutHeldIn(frame);
     for (int k = 0; k < withoutSteps(); k++)
         if (held & (1u << k))
-            (((head += '\t') += withoutStep(k).id) += '\t') += withoutStep(k).name;
+            (head += '\t') += withoutStep(k).id;
     return (head += '\n') += made.text;
 }

@@ -35,14 +35,9 @@
   // The file: a header, then each part of the frame under the inspector's
   // heading of its group and each call there, in a block of its own.
   function file(made, chosen, files) {
-    var calls = made.split('\n'), head = calls.shift().split('\t'), eye = head.shift(), names = {}, last = 0;
+    // Words: without.*
+    var calls = made.split('\n'), head = calls.shift().split('\t'), eye = head.shift(), last = 0;
     calls.pop();
-    // The steps left out: each id, then its name.
-    for (var k = 0, ids = []; k < head.length; k += 2) {
-      ids.push(head[k]);
-      names[head[k]] = head[k + 1];
-    }
-    head = ids;
     calls = calls.map(function (call, i) {
       call = call.split('\t');
       if (+call[0] === chosen)
@@ -52,7 +47,7 @@
     var name = 'tessavor' + (eye ? '-' + eye : '') + head.map(function (id) { return '-without-' + id; }).join('') + '-call-' + last;
     var text = word('save.head') + '\n' +
                (eye ? word(eye === 'below' ? 'save.below' : 'save.above') + ' ' : '') +
-               (head.length ? word('save.left-out', head.map(function (id) { return names[id] + ' (without-' + id + ')'; }).join('; '))
+               (head.length ? word('save.left-out', head.map(function (id) { return word('without.' + id + '.name') + ' (without-' + id + ')'; }).join('; '))
                             : word('save.nothing-left-out')) +
                '\n' + word('save.calls', calls.length, last) + '\n' + word('save.each');
     var group = '';

@@ -14,7 +14,6 @@ struct WithoutStep {
     const char* argument;  // a text within its arguments
     const char* occurrence;
     const char* state;     // where the tools picture it
-    const char* name;      // the step in plain words, in English
 };
 
 int withoutSteps();

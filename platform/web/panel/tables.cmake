@@ -2,9 +2,9 @@
 # rows of C strings when the page is built: where the frame's parts start for
 # passes.cpp (part, "at" or "after", call, argument) and the steps
 # a "without it" switch leaves out for switches.cpp (the table's fields in
-# its order, but for the last, what goes wrong without the step, which the
-# page reads from its words: the program holds none of that prose). A
-# fourth argument keeps only that many fields of each row.
+# its order, but for the last two, the step's name and what goes wrong
+# without it, which the page reads from its words: the program holds none
+# of that prose). A fourth argument keeps only that many fields of each row.
 function(table_rows table separator output)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
   file(STRINGS ${table} lines REGEX "^[a-z]")
@@ -22,4 +22,4 @@ function(table_rows table separator output)
   file(CONFIGURE OUTPUT ${output} CONTENT "${rows}")
 endfunction()
 table_rows(${PROJECT_SOURCE_DIR}/tools/passes/pass_starts "[ \t]+" ${CMAKE_CURRENT_BINARY_DIR}/pass_starts.inc)
-table_rows(${PROJECT_SOURCE_DIR}/tools/passes/without "[ \t]*\\|[ \t]*" ${CMAKE_CURRENT_BINARY_DIR}/without.inc 7)
+table_rows(${PROJECT_SOURCE_DIR}/tools/passes/without "[ \t]*\\|[ \t]*" ${CMAKE_CURRENT_BINARY_DIR}/without.inc 6)

@@ -101,7 +101,7 @@ def script_words(text, words):
     keys = {key for key in re.findall(r"""['"]([a-z0-9][a-z0-9.\-]*)['"]""", text) if key in words}
     for prefix in re.findall(r'Words: ([a-z0-9.\-]+\.)\*', text):
         keys |= {key for key in words if key.startswith(prefix)}
-    unknown = sorted(set(re.findall(r"\bword\('([a-z0-9.\-]+)'", text)) - set(words))
+    unknown = sorted(set(re.findall(r"\bword\('([a-z0-9.\-]+)'\s*[,)]", text)) - set(words))
     if unknown:
         sys.exit(f'words: no text for {", ".join(unknown)}')
     return json.dumps({key: words[key] for key in sorted(keys)}, ensure_ascii=False, separators=(',', ':'))
