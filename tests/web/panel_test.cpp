@@ -494,10 +494,11 @@ TEST(PagePanelLanguage, EveryTextIsPolishAtOnceAndEnglishAgainAsBefore)
     const Json en = table("en"), pl = table("pl");
     ASSERT_TRUE(en.is_object() && pl.is_object()) << "expected the page's tables";
     ASSERT_EQ(web::openWith(tall(), web::reducedMotion()), "");
-    ASSERT_EQ(devtools::evaluate(panelTexts), true);
     web::watchAccessibility();
     ASSERT_TRUE(web::click("#tessavorHow summary"));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120));
+    // Heard after the panel's scripts, which are in now.
+    ASSERT_EQ(devtools::evaluate(panelTexts), true);
     const std::vector<std::string> out = {"clip-plane", "mirrored-light"};
     for (const std::string& id : out)
         ASSERT_TRUE(web::click("#tessavorWithout-" + id));
