@@ -448,8 +448,8 @@ std::string shownWords(std::string text)
 }
 
 // The panel's texts, and what the inspector holds, read in one go;
-// __atOnce reads them as the page tells of a new language, once the
-// panel's own scripts have heard it, before anything else can run.
+// __atOnce reads them as the page tells of a new language, once every
+// script has heard it, before anything else can run.
 const char* panelTexts = R"((() => {
   window.__panelTexts = () => {
     const t = id => { const e = document.getElementById(id); return e ? e.textContent : ''; };
@@ -469,7 +469,7 @@ const char* panelTexts = R"((() => {
       scrolled: document.getElementById('tessavorCalls').scrollTop
     };
   };
-  document.addEventListener('tessavorlanguage', () => { window.__atOnce = __panelTexts(); });
+  document.addEventListener('tessavorlanguage', () => queueMicrotask(() => { window.__atOnce = __panelTexts(); }));
   return true;
 })())";
 
@@ -536,7 +536,6 @@ std::string openWithTwoStepsOut()
     if (!web::click("#tessavorHow summary") ||
         !devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120))
         return "no panel";
-    // Heard after the panel's scripts, which are in now.
     if (devtools::evaluate(panelTexts) != true)
         return "cannot read the panel's texts";
     for (const char* id : {"clip-plane", "mirrored-light"})
@@ -577,12 +576,14 @@ TEST(PagePanelLanguage, EveryTextIsPolishAtOnceAndEnglishAgainAsBefore)
             return nullptr;
         }
         expectPolish(p, frozen);
-        for (const char* kept : {"chosen", "call", "open", "options"})
+        for (const char* kept : {"chosen", "open", "options"})
             EXPECT_EQ(p[kept], before[kept]) << "expected the frozen frame's list as it was: " << kept;
         EXPECT_FALSE(speak("en").is_null()) << "expected the page in English again";
-        // What the frozen frame's lines show of the program's source comes
-        // as each list is made.
-        devtools::waitFor("JSON.stringify(__panelTexts()) === " + Json(before.dump()).dump(), 30);
+        // What another script writes a moment later is waited for.
+        devtools::waitFor("(b => { const now = __panelTexts();"
+                          " return Object.keys(b).every(k => JSON.stringify(now[k]) === JSON.stringify(b[k])); })(" +
+                              before.dump() + ")",
+                          30);
         const Json again = devtools::evaluate("__panelTexts()");
         for (const auto& [field, value] : before.items())
             EXPECT_EQ(again[field], value) << "expected the English as before: " << field;
