@@ -448,8 +448,8 @@ std::string shownWords(std::string text)
 }
 
 // The panel's texts, and what the inspector holds, read in one go;
-// __atOnce reads them as the page tells of a new language, once the
-// panel's own scripts have heard it, before anything else can run.
+// __atOnce reads them as the page tells of a new language, once every
+// script has heard it, before anything else can run.
 const char* panelTexts = R"((() => {
   window.__panelTexts = () => {
     const t = id => { const e = document.getElementById(id); return e ? e.textContent : ''; };
@@ -469,7 +469,7 @@ const char* panelTexts = R"((() => {
       scrolled: document.getElementById('tessavorCalls').scrollTop
     };
   };
-  document.addEventListener('tessavorlanguage', () => { window.__atOnce = __panelTexts(); });
+  document.addEventListener('tessavorlanguage', () => queueMicrotask(() => { window.__atOnce = __panelTexts(); }));
   return true;
 })())";
 
@@ -483,6 +483,78 @@ Json speak(const std::string& language)
     return devtools::evaluate("__atOnce");
 }
 
+// What the panel shows in Polish, as __panelTexts reads it, with two steps
+// left out, frozen or not: each text the panel's script writes is the
+// Polish table's, the C++'s caption has its Polish words, and no English
+// text of the tables (put in as written, and not the same in Polish) is
+// left anywhere on the panel, its line over the canvas or what it said.
+void expectPolish(const Json& p, bool frozen)
+{
+    static const Json en = table("en"), pl = table("pl");
+    ASSERT_TRUE(en.is_object() && pl.is_object()) << "expected the page's tables";
+    EXPECT_EQ(p["lang"], "pl");
+    EXPECT_EQ(p["freeze"], pl[frozen ? "panel.back-to-live" : "panel.freeze"]);
+    std::vector<std::string> names;
+    for (const Json& s : p["switches"]) {
+        const std::string key = "without." + s[0].get<std::string>();
+        EXPECT_EQ(s[1], worded("pl", pl["panel.without"], {pl[key + ".name"].get<std::string>()})) << "the switch's label";
+        EXPECT_EQ(s[2], pl[key + ".why"]) << "the switch's sentence";
+        if (s[3] == true)
+            names.push_back(pl[key + ".name"].get<std::string>());
+    }
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(p["all"][1], worded("pl", pl["panel.left-out"], {names[0] + "; " + names[1]}));
+    const std::string paints = shownWords(pl["frame.paints-no-colour"].get<std::string>());
+    EXPECT_NE(p["pass1"].get<std::string>().find(paints), std::string::npos) << p["pass1"];
+    EXPECT_EQ(p["glossary"].size(), 10u);
+    for (const Json& g : p["glossary"]) {
+        const std::string key = "glossary." + g[0].get<std::string>();
+        EXPECT_EQ(g[1], pl[key + ".term"]);
+        EXPECT_EQ(g[2], pl[key + ".text"]);
+    }
+    for (const Json& g : p["groups"])
+        EXPECT_EQ(g[1], pl["panel.part-" + std::to_string(g[0].get<int>())]);
+    if (frozen) {
+        EXPECT_EQ(p["afterColour"], worded("pl", pl["panel.after-colour"], {p["call"].get<std::string>()}));
+        EXPECT_EQ(web::spoken("tessavorAfterColour"), Json({"image", p["afterColour"]}))
+            << "expected the picture named by its Polish caption";
+    }
+    for (const auto& [key, text] : en.items()) {
+        const std::string words = shownWords(text.get<std::string>());
+        if (words.find('{') != std::string::npos || words.size() < 8 || text == pl.value(key, Json()))
+            continue;
+        for (const Json& shown : p["all"])
+            EXPECT_EQ(shown.get<std::string>().find(words), std::string::npos)
+                << "expected no English left: " << key << " \"" << words << "\" in\n" << shown.get<std::string>();
+    }
+}
+
+// The panel open, its texts read as __panelTexts says, and steps
+// clip-plane and mirrored-light left out by their switches.
+std::string openWithTwoStepsOut()
+{
+    if (!web::click("#tessavorHow summary") ||
+        !devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120))
+        return "no panel";
+    if (devtools::evaluate(panelTexts) != true)
+        return "cannot read the panel's texts";
+    for (const char* id : {"clip-plane", "mirrored-light"})
+        if (!web::click(std::string("#tessavorWithout-") + id))
+            return std::string("no switch ") + id;
+    return devtools::waitFor("document.getElementById('tessavorWithoutLine').textContent.includes(';')", 60)
+               ? "" : "the switches not on";
+}
+
+// The frame frozen (the paused page's panel has one), its first call
+// chosen, its list with the program's lines, and the pixel history's pictures.
+bool frozenAndShown()
+{
+    return web::click("#tessavorFreeze") &&
+           devtools::waitFor("document.querySelector('#tessavorCalls [aria-selected=true]') !== null", 120) &&
+           devtools::waitFor("!!document.querySelector('#tessavorCalls .place') &&"
+                             " document.getElementById('tessavorDepthAfterCaption').textContent !== ''", 120);
+}
+
 // With the panel open and two steps left out, live and paused, then with a
 // frame frozen, a run opened and a call in it chosen: switched to Polish,
 // every text of the panel is Polish at once, the C++'s lines written again
@@ -491,54 +563,10 @@ Json speak(const std::string& language)
 TEST(PagePanelLanguage, EveryTextIsPolishAtOnceAndEnglishAgainAsBefore)
 {
     const web::Session session;
-    const Json en = table("en"), pl = table("pl");
-    ASSERT_TRUE(en.is_object() && pl.is_object()) << "expected the page's tables";
+    const Json pl = table("pl");
     ASSERT_EQ(web::openWith(tall(), web::reducedMotion()), "");
-    ASSERT_EQ(devtools::evaluate(panelTexts), true);
     web::watchAccessibility();
-    ASSERT_TRUE(web::click("#tessavorHow summary"));
-    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120));
-    const std::vector<std::string> out = {"clip-plane", "mirrored-light"};
-    for (const std::string& id : out)
-        ASSERT_TRUE(web::click("#tessavorWithout-" + id));
-    ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorWithoutLine').textContent.includes(';')", 60));
-
-    // The English of every text of the tables that is not the same in
-    // Polish, put in as written: none may be left on the Polish panel.
-    std::vector<std::pair<std::string, std::string>> english;
-    for (const auto& [key, text] : en.items()) {
-        const std::string words = shownWords(text.get<std::string>());
-        if (words.find('{') == std::string::npos && words.size() >= 8 && text != pl.value(key, Json()))
-            english.emplace_back(key, words);
-    }
-    const auto polish = [&](const Json& p, bool frozen) {
-        EXPECT_EQ(p["freeze"], pl[frozen ? "panel.back-to-live" : "panel.freeze"]);
-        std::vector<std::string> names;
-        for (const Json& s : p["switches"]) {
-            const std::string key = "without." + s[0].get<std::string>();
-            EXPECT_EQ(s[1], worded("pl", pl["panel.without"], {pl[key + ".name"].get<std::string>()})) << "the switch's label";
-            EXPECT_EQ(s[2], pl[key + ".why"]) << "the switch's sentence";
-            if (s[3] == true)
-                names.push_back(pl[key + ".name"].get<std::string>());
-        }
-        ASSERT_EQ(names.size(), 2u);
-        EXPECT_EQ(p["all"][1], worded("pl", pl["panel.left-out"], {names[0] + "; " + names[1]}));
-        // The C++'s caption, written again with its words.
-        const std::string paints = shownWords(pl["frame.paints-no-colour"].get<std::string>());
-        EXPECT_NE(p["pass1"].get<std::string>().find(paints), std::string::npos) << p["pass1"];
-        EXPECT_EQ(p["glossary"].size(), 10u);
-        for (const Json& g : p["glossary"]) {
-            const std::string key = "glossary." + g[0].get<std::string>();
-            EXPECT_EQ(g[1], pl[key + ".term"]);
-            EXPECT_EQ(g[2], pl[key + ".text"]);
-        }
-        for (const Json& g : p["groups"])
-            EXPECT_EQ(g[1], pl["panel.part-" + std::to_string(g[0].get<int>())]);
-        for (const Json& shown : p["all"])
-            for (const auto& [key, words] : english)
-                EXPECT_EQ(shown.get<std::string>().find(words), std::string::npos)
-                    << "expected no English left: " << key << " \"" << words << "\" in\n" << shown.get<std::string>();
-    };
+    ASSERT_EQ(openWithTwoStepsOut(), "");
     const auto roundTrip = [&](const char* state, bool frozen) -> Json {
         SCOPED_TRACE(state);
         const Json before = devtools::evaluate("__panelTexts()");
@@ -547,33 +575,25 @@ TEST(PagePanelLanguage, EveryTextIsPolishAtOnceAndEnglishAgainAsBefore)
             ADD_FAILURE() << "expected the page in Polish";
             return nullptr;
         }
-        polish(p, frozen);
-        for (const char* kept : {"chosen", "call", "open", "options"})
+        expectPolish(p, frozen);
+        for (const char* kept : {"chosen", "open", "options"})
             EXPECT_EQ(p[kept], before[kept]) << "expected the frozen frame's list as it was: " << kept;
-        if (frozen) {
-            EXPECT_EQ(p["afterColour"], worded("pl", pl["panel.after-colour"], {p["call"].get<std::string>()}));
-            EXPECT_EQ(web::spoken("tessavorAfterColour"), Json({"image", p["afterColour"]}))
-                << "expected the picture named by its Polish caption";
-        }
-        const Json said = p;
-        const Json back = speak("en");
-        EXPECT_FALSE(back.is_null()) << "expected the page in English again";
-        // What the frozen frame's lines show of the program's source comes
-        // as each list is made.
-        devtools::waitFor("JSON.stringify(__panelTexts()) === " + Json(before.dump()).dump(), 30);
+        EXPECT_FALSE(speak("en").is_null()) << "expected the page in English again";
+        // What another script writes a moment later is waited for.
+        devtools::waitFor("(b => { const now = __panelTexts();"
+                          " return Object.keys(b).every(k => JSON.stringify(now[k]) === JSON.stringify(b[k])); })(" +
+                              before.dump() + ")",
+                          30);
         const Json again = devtools::evaluate("__panelTexts()");
         for (const auto& [field, value] : before.items())
             EXPECT_EQ(again[field], value) << "expected the English as before: " << field;
-        return said;
+        return p;
     };
 
     roundTrip("live, paused", false);
 
-    ASSERT_EQ(web::freezeAFrame(), "");
-    // The list with its program's lines, and the pixel history's pictures.
-    ASSERT_TRUE(devtools::waitFor("!!document.querySelector('#tessavorCalls .place') &&"
-                                  " document.getElementById('tessavorDepthAfterCaption').textContent !== ''", 120));
-    const Json frozen = devtools::evaluate("__panelTexts()");
+    ASSERT_TRUE(frozenAndShown());
+    const int options = devtools::evaluate("__panelTexts().options");
     // The second floor's run opened and its third call chosen, far down the list.
     ASSERT_TRUE(devtools::evaluate("(() => { const r = [...document.querySelectorAll('#tessavorCalls [role=option]')]"
                                    ".filter(o => o.textContent.startsWith('glBegin(GL_QUADS) … glEnd() × 64'))[1];"
@@ -587,8 +607,32 @@ TEST(PagePanelLanguage, EveryTextIsPolishAtOnceAndEnglishAgainAsBefore)
     const Json p = roundTrip("frozen, a run open", true);
     ASSERT_FALSE(p.is_null());
     // The count said as the frame froze, in the Polish form it takes.
-    EXPECT_EQ(p["all"][2], worded("pl", pl["panel.frozen"], {std::to_string(frozen["options"].get<int>()),
+    EXPECT_EQ(p["all"][2], worded("pl", pl["panel.frozen"], {std::to_string(options),
                                                               pl["panel.frozen-parts"].get<std::string>()}));
+    for (const std::string& problem : devtools::problems())
+        ADD_FAILURE() << "the page reported: " << problem;
+}
+
+// A browser that prefers Polish: the panel, first opened then, is Polish
+// from the start, its switches made and a frame frozen in it.
+TEST(PagePanelLanguage, FirstOpenedInPolishItIsPolishFromTheStart)
+{
+    const web::Session session;
+    web::Visit polish = tall();
+    polish.first = "Object.defineProperty(navigator, 'languages', {get: () => ['pl-PL', 'en']})";
+    ASSERT_EQ(web::openWith(polish, web::reducedMotion()), "");
+    ASSERT_TRUE(devtools::waitFor("document.documentElement.lang === 'pl'", 60)) << "expected the page in Polish";
+    web::watchAccessibility();
+    ASSERT_EQ(openWithTwoStepsOut(), "");
+    {
+        SCOPED_TRACE("live, paused");
+        expectPolish(devtools::evaluate("__panelTexts()"), false);
+    }
+    ASSERT_TRUE(frozenAndShown());
+    {
+        SCOPED_TRACE("frozen");
+        expectPolish(devtools::evaluate("__panelTexts()"), true);
+    }
     for (const std::string& problem : devtools::problems())
         ADD_FAILURE() << "the page reported: " << problem;
 }

@@ -228,52 +228,49 @@
   // passes, what follows, and a frame not drawn in the passes.
   var names = ['panel.part-0', 'panel.part-1', 'panel.part-2', 'panel.part-3', 'panel.part-4', 'panel.part-5',
                'panel.part-6'];
-  // One line a call: its pass's number, a tab, the call, a tab, the
-  // program's line that made it, which the view of the source shows.
-  function show(text) {
-    list.textContent = '';
-    rows = [];
-    chosen = -1;
-    list.removeAttribute('aria-activedescendant');
-    var pass = -1, group;
-    text.split('\n').forEach(function (line) {
-      if (!line)
-        return;
-      var tab = line.indexOf('\t');
-      if (+line.slice(0, tab) !== pass) {
-        pass = +line.slice(0, tab);
-        group = document.createElement('ul');
-        group.setAttribute('role', 'group');
-        group.setAttribute('aria-labelledby', 'tessavorGroup' + pass);
-        var heading = document.createElement('li');
-        heading.className = 'pass';
-        heading.dataset['pass'] = pass;
-        heading.id = 'tessavorGroup' + pass;
-        heading.setAttribute('role', 'presentation');
-        heading.textContent = word(names[pass]);
-        group.appendChild(heading);
-        list.appendChild(group);
-      }
-      var row = document.createElement('li');
-      row.setAttribute('role', 'option');
-      row.setAttribute('aria-selected', 'false');
-      row.id = 'tessavorCall' + rows.length;
-      row.dataset.line = rows.length;
-      var fields = line.slice(tab + 1).split('\t');
-      row.textContent = fields[0];
-      row.dataset['place'] = fields[1];
-      if (fields[0].indexOf('glBegin(') === 0)
-        row.className = 'run';
-      group.appendChild(row);
-      rows.push(row);
-    });
-    return pass;
-  }
   window.tessavorPanel = {
+    // One line a call: its pass's number, a tab, the call, a tab, the
+    // program's line that made it, which the view of the source shows.
     list: function (text) {
-      var pass = show(text), count = rows.length;
+      list.textContent = '';
+      rows = [];
+      chosen = -1;
+      list.removeAttribute('aria-activedescendant');
+      var pass = -1, group;
+      text.split('\n').forEach(function (line) {
+        if (!line)
+          return;
+        var tab = line.indexOf('\t');
+        if (+line.slice(0, tab) !== pass) {
+          pass = +line.slice(0, tab);
+          group = document.createElement('ul');
+          group.setAttribute('role', 'group');
+          group.setAttribute('aria-labelledby', 'tessavorGroup' + pass);
+          var heading = document.createElement('li');
+          heading.className = 'pass';
+          heading.dataset['pass'] = pass;
+          heading.id = 'tessavorGroup' + pass;
+          heading.setAttribute('role', 'presentation');
+          heading.textContent = word(names[pass]);
+          group.appendChild(heading);
+          list.appendChild(group);
+        }
+        var row = document.createElement('li');
+        row.setAttribute('role', 'option');
+        row.setAttribute('aria-selected', 'false');
+        row.id = 'tessavorCall' + rows.length;
+        row.dataset.line = rows.length;
+        var fields = line.slice(tab + 1).split('\t');
+        row.textContent = fields[0];
+        row.dataset['place'] = fields[1];
+        if (fields[0].indexOf('glBegin(') === 0)
+          row.className = 'run';
+        group.appendChild(row);
+        rows.push(row);
+      });
       inspector.hidden = false;
       button('panel.back-to-live');
+      var count = rows.length;
       say(function () {
         return word('panel.frozen', count, word(pass < 6 ? 'panel.frozen-parts' : 'panel.frozen-group'));
       });
@@ -307,26 +304,35 @@
   });
   list.addEventListener('keyup', function (e) { e.stopPropagation(); });
 
-  // A frozen frame listed again by the C++ in the new language: while
-  // frozen, the frame it would freeze is that one. The list is taken as it
-  // was, the same runs open and the same call chosen, so that its lines are
-  // written again; not through what wraps tessavorPanel.list (link.js keeps
-  // the view a frame froze at), as nothing froze.
+  // A frozen frame's calls written again by the C++ in the new language:
+  // while frozen, the frame it would freeze is that one. Each row keeps its
+  // place, the runs open stay open and the chosen call is chosen again, so
+  // that its lines are written again too; not through what wraps
+  // tessavorPanel.list (link.js keeps the view a frame froze at), as
+  // nothing froze.
   function relist() {
-    var was = rows[chosen], call = was && was.dataset['call'], line = was && was.dataset.line;
-    var open = Array.prototype.map.call(list.querySelectorAll('.run.open'), function (r) { return r.dataset.line; });
-    var scrolled = list.scrollTop, listing = tessavorPanel.list;
-    tessavorPanel.list = show;
+    var listing = tessavorPanel.list, scrolled = list.scrollTop;
+    tessavorPanel.list = function (text) {
+      text.split('\n').forEach(function (line, k) {
+        var row = list.querySelector('[data-line="' + k + '"]');
+        if (row)
+          row.firstChild.nodeValue = line.split('\t')[1];
+      });
+    };
     try {
       Module._panelFreeze();
     } finally {
       tessavorPanel.list = listing;
     }
-    // Opened with a call chosen, a run chooses none of its own.
-    chosen = 0;
-    open.forEach(function (l) { openRun(rows.indexOf(list.querySelector('[data-line="' + l + '"]')), true); });
-    if (was)
-      choose(rows.indexOf(list.querySelector(call !== undefined ? '[data-call="' + call + '"]' : '[data-line="' + line + '"]')));
+    list.querySelectorAll('.pass').forEach(function (h) { h.textContent = word(names[+h.dataset['pass']]); });
+    list.querySelectorAll('.run.open').forEach(function (run) {
+      var inner = list.querySelectorAll('[data-run="' + run.dataset.line + '"]');
+      Module.UTF8ToString(Module._panelRun(+run.dataset.line)).split('\n').forEach(function (line, k) {
+        if (inner[k])
+          inner[k].firstChild.nodeValue = line.slice(line.indexOf('\t') + 1);
+      });
+    });
+    choose(chosen);
     list.scrollTop = scrolled;
   }
   // The page has put its words in and handed the C++ its own: live, the
