@@ -270,6 +270,13 @@ EMSCRIPTEN_KEEPALIVE void panelFreeze()
         freeze(panel.shown);
 }
 
+// The frozen frame's calls listed again, as the page's words change.
+EMSCRIPTEN_KEEPALIVE void panelRelist()
+{
+    if (panel.showing == Showing::frozen)
+        listCalls(panel.frozen);
+}
+
 // The buffers and state after a listed line of the frozen frame.
 EMSCRIPTEN_KEEPALIVE void panelChoose(int line)
 {

@@ -304,11 +304,10 @@
   });
   list.addEventListener('keyup', function (e) { e.stopPropagation(); });
 
-  // A frozen frame's calls written again by the C++ in the new language:
-  // while frozen, the frame it would freeze is that one. Each row keeps its
-  // place, the runs open stay open and the chosen call is chosen again, so
-  // that its lines are written again too; not through what wraps
-  // tessavorPanel.list (link.js keeps the view a frame froze at), as
+  // A frozen frame's calls written again by the C++ in the new language.
+  // Each row keeps its place, the runs open stay open and the chosen call is
+  // chosen again, so that its lines are written again too; not through what
+  // wraps tessavorPanel.list (link.js keeps the view a frame froze at), as
   // nothing froze.
   function relist() {
     var listing = tessavorPanel.list, scrolled = list.scrollTop;
@@ -320,7 +319,7 @@
       });
     };
     try {
-      Module._panelFreeze();
+      Module._panelRelist();
     } finally {
       tessavorPanel.list = listing;
     }
