@@ -127,8 +127,12 @@
     });
     return g;
   }
+  // The pixel whose history is listed, in the grid it was chosen in; one
+  // chosen from outside keeps the frame's pixel it was given.
+  var chosen = null;
   function ask() {
     var g = grid();
+    chosen = {at: cursor.slice(), grid: g, frame: null};
     run('_historyPixel', [g[0], g[1], cursor[0], cursor[1]]);
   }
   pictures.forEach(function (p) {
@@ -172,7 +176,7 @@
     }
     finished.removeAttribute('tabindex');
     finished.removeAttribute('aria-describedby');
-    cursor = null;
+    cursor = chosen = null;
     marks.forEach(function (m) { m.hidden = true; });
     keep(sum, null);
     shownFragments = null;
@@ -296,7 +300,29 @@
     },
     say: function (column, row, red, green, blue, depth, stencil) {
       keep(said, function () { return word('history.cursor', column, row, rgb(red, green, blue), fixed(depth, 4), stencil); });
+    },
+    // The pixel chosen, as pixel (x, y) from the top left of a frame of
+    // width x height pixels (the link's): the frame's pixel the chosen
+    // one's centre falls in; null while none is.
+    pixel: function (width, height) {
+      if (!chosen)
+        return null;
+      return chosen.frame || [0, 1].map(function (i) {
+        return Math.min([width, height][i] - 1, Math.floor((chosen.at[i] + 0.5) * [width, height][i] / chosen.grid[i]));
+      });
+    },
+    // Pixel (x, y) of such a frame chosen, as a click on it would: the
+    // picture's pixel its centre falls in has its history listed.
+    choose: function (x, y, width, height) {
+      if (!frozen())
+        return;
+      var g = grid();
+      show(Math.floor((x + 0.5) * g[0] / width), Math.floor((y + 0.5) * g[1] / height));
+      ask();
+      chosen.frame = [x, y];
     }
   };
   follow();
+  // For what waits to choose a pixel (link.js).
+  how.dispatchEvent(new Event('tessavorhistory'));
 })();
