@@ -1,15 +1,15 @@
 // A frozen frame's depth and stencil pictures, and a pixel's history
 // (index.html's block of that name, history.cpp): a click or tap on any
 // of the frozen frame's pictures, or the cursor on the finished frame's
-// picture moved with the arrow keys and Enter, asks the history of that
-// pixel of the finished frame. The page loads it as a frame is first
-// frozen (history_loader.js), after its first frame and with the runtime
-// running; nothing of it runs while the panel is live. It loads the tools
-// that answer it in turn (tessavor_tools.js and .wasm, platform/web/tools),
-// handing them each frozen frame as the main module left it
-// (panel/frozen.cpp), and asks them what was asked before they were in once
-// they are. Its words are in the page's language, each text written
-// again as the language changes.
+// picture moved with the arrow keys and Enter, or a link's pixel (link.js
+// calls choose), asks the history of that pixel of the finished frame.
+// The page loads it as a frame is first frozen (history_loader.js), after
+// its first frame and with the runtime running; nothing of it runs while
+// the panel is live. It loads the tools that answer it in turn
+// (tessavor_tools.js and .wasm, platform/web/tools), handing them each
+// frozen frame as the main module left it (panel/frozen.cpp), and asks
+// them what was asked before they were in once they are. Its words are in
+// the page's language, each text written again as the language changes.
 (function () {
   var how = document.getElementById('tessavorHow'), inspector = document.getElementById('tessavorInspector');
   var box = document.getElementById('tessavorBuffers');
