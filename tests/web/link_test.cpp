@@ -5,15 +5,18 @@
 // step's fault where the model says. And the round trip: a view set by hand
 // with real input, its link copied and opened in a fresh page, the same
 // frame, the same frozen call and the same language; back and forward
-// between two links, each in its language.
+// between two links, each in its language; and a pixel chosen in the
+// pixel history, whose link lists the same history again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "page.h"
@@ -138,11 +141,14 @@ std::vector<Link> links()
          30, -0.2, 0, 0, 0.8, {},
          paused + " && tessavorPanel.chosen() === 24 && document.getElementById('tessavorCall24').textContent"
                   ".startsWith('glEnable(GL_CLIP_PLANE0)') && document.getElementById('tessavorCall24').textContent.includes('left out')"},
+        {"a pixel outside the frame", "#turn=180,30&paused&frozen=call-3&pixel=400,600", 180, 30, -0.2, 0, 0, 0.9,
+         {"Ignored in the link: \u201cpixel\u201d, outside the frame: x within 0 and 799, y within 0 and 599."},
+         paused + " && tessavorPanel.chosen() === 2"},
         {"a call the frame has not", "#paused&frozen=call-9999", 30, 30, -0.2, 0, 0, 0.9,
          {"frozen: the frame has no call 9999; its first is chosen."}, paused + " && tessavorPanel.chosen() === 0"},
-        {"a language the page has not, and the pixel kept", "#paused&lang=xx&pixel=12,34&frozen=x", 30, 30, -0.2, 0, 0, 0.9,
+        {"a language the page has not, and a pixel with no frame frozen", "#paused&lang=xx&pixel=12,34&frozen=x", 30, 30, -0.2, 0, 0, 0.9,
          {"Ignored in the link: \u201clang\u201d, the page has no language \u201cxx\u201d, only en and pl; it keeps its own.",
-          "pixel: kept in the link and copied on; the page does not yet choose it in the pixel history.",
+          "Ignored in the link: \u201cpixel\u201d, a pixel of a frozen frame, and the link freezes none (frozen=call-N).",
           "Ignored in the link: \u201cfrozen\u201d, not a call of the frame, as frozen=call-31."},
          paused + " && document.getElementById('tessavorInspector').hidden && document.documentElement.lang === 'en' &&"
                   " document.getElementById('tessavorLinkCopy').textContent === 'Copy a link to this view'"},
@@ -401,4 +407,100 @@ TEST(PageLink, AViewSetByHandOpensAgainFromItsLinkInAFreshPage)
     EXPECT_EQ(copyLink(), link) << "expected the same link copied from the view it opened";
 }
 
+// The pixel history as the page lists it: its summary, then its lines.
+std::string historyText()
+{
+    return devtools::evaluate("[document.getElementById('tessavorHistorySum').textContent,"
+                              " ...Array.from(document.querySelectorAll('#tessavorHistoryLines li'), l => l.textContent)].join('\\n')")
+        .get<std::string>();
+}
+
+// Waits until the pixel history lists `text`.
+bool historyIs(const std::string& text)
+{
+    return devtools::waitFor("[document.getElementById('tessavorHistorySum').textContent, ...Array.from("
+                             "document.querySelectorAll('#tessavorHistoryLines li'), l => l.textContent)].join('\\n') === " +
+                                 Json(text).dump(),
+                             120);
+}
+
+// A click on the finished frame's picture over pixel (x, y) of the canvas
+// (a picture of the frame, smaller than the canvas), and the history it
+// lists; empty if none.
+std::string historyByClick(double x, double y)
+{
+    devtools::evaluate("document.getElementById('tessavorPass4').scrollIntoView({block: 'nearest'})");
+    const web::Canvas c = web::canvas();
+    const Json r = devtools::evaluate("(() => { const b = document.getElementById('tessavorPass4').getBoundingClientRect();"
+                                      " return [b.left, b.top, b.width, b.height]; })()");
+    const double atX = r[0].get<double>() + (x + 0.5) * r[2].get<double>() / c.cssWidth;
+    const double atY = r[1].get<double>() + (y + 0.5) * r[3].get<double>() / c.cssHeight;
+    devtools::evaluate("document.getElementById('tessavorHistorySum').textContent = ''");
+    devtools::mouse("mouseMoved", atX, atY, devtools::Button::none, 0);
+    devtools::mouse("mousePressed", atX, atY, devtools::left, 1);
+    devtools::mouse("mouseReleased", atX, atY, devtools::left, 0);
+    if (!devtools::waitFor("document.getElementById('tessavorHistorySum').textContent !== ''", 120))
+        return "";
+    return historyText();
+}
+
+// The link's pixel, or {-1, -1}.
+std::pair<int, int> linkPixel(const std::string& link)
+{
+    std::smatch m;
+    if (!std::regex_search(link, m, std::regex("&pixel=(\\d+),(\\d+)&")))
+        return {-1, -1};
+    return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+// A pixel chosen by a click on a picture of a frozen frame goes into its
+// link in the canvas's pixels, and opening the link, fresh or by back and
+// forward, lists that pixel's history again.
+TEST(PageLink, APixelChosenInTheHistoryOpensAgainFromItsLink)
+{
+    // On the cube's image under the floor, and on the cube.
+    const std::pair<int, int> image{400, 420}, cube{400, 250};
+    std::string linkA, historyA, historyB;
+    {
+        const web::Session session;
+        ASSERT_EQ(web::openWith({}), "");
+        ASSERT_TRUE(web::click("#play") && devtools::waitFor(paused, 120)) << "cannot pause";
+        ASSERT_EQ(web::freezeAFrame(), "");
+        const double scale = web::canvas().cssWidth /
+                             devtools::evaluate("document.getElementById('tessavorPass4').getBoundingClientRect().width").get<double>();
+        ASSERT_GT(scale, 1.2) << "expected the finished picture smaller than the canvas, so that its pixels are not the frame's";
+        historyA = historyByClick(image.first, image.second);
+        ASSERT_GE(std::count(historyA.begin(), historyA.end(), '\n'), 2) << "expected fragments listed: " << historyA;
+        linkA = copyLink();
+        const auto [x, y] = linkPixel(linkA);
+        EXPECT_NEAR(x, image.first, scale + 1) << linkA;
+        EXPECT_NEAR(y, image.second, scale + 1) << linkA;
+        EXPECT_NE(linkA.find("&frozen=call-1&pixel="), std::string::npos) << linkA;
+
+        historyB = historyByClick(cube.first, cube.second);
+        ASSERT_NE(historyB, "");
+        ASSERT_NE(historyB, historyA);
+        const std::string linkB = copyLink();
+        EXPECT_NEAR(linkPixel(linkB).second, cube.second, scale + 1) << linkB;
+        devtools::evaluate("history.back()");
+        ASSERT_TRUE(opened(1)) << "expected back to open the first link";
+        EXPECT_TRUE(historyIs(historyA)) << "expected back to list the first pixel's history:\n"
+                                         << historyA << "\nit lists\n" << historyText();
+        devtools::evaluate("history.forward()");
+        ASSERT_TRUE(opened(2)) << "expected forward to open the second link";
+        EXPECT_TRUE(historyIs(historyB)) << "expected forward to list the second pixel's history:\n"
+                                         << historyB << "\nit lists\n" << historyText();
+    }
+    const web::Session session;
+    web::Visit visit;
+    visit.fragment = linkA.substr(linkA.find('#'));
+    ASSERT_EQ(web::openWith(visit), "");
+    ASSERT_TRUE(opened(1));
+    EXPECT_TRUE(historyIs(historyA)) << "expected the link's pixel's history in a fresh page:\n"
+                                     << historyA << "\nit lists\n" << historyText() << "\nthe page says " << said();
+    EXPECT_EQ(said(), "") << "expected a link the page copied taken whole";
+    EXPECT_EQ(copyLink(), linkA) << "expected the same pixel copied on";
+}
+
 }  // namespace
+

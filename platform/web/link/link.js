@@ -1,12 +1,13 @@
 // The page's link to a view (index.html's block of that name). "Copy a link
 // to this view" writes in the address's fragment what the visitor set: the
 // turn, the scene's move and the cube's place as the program holds them,
-// paused or not, the steps left out, the panel open, a frozen frame and its
-// chosen call, and the language. Opening such a link, or going back and
-// forward between links, reaches that view as a visitor would: the page
-// pauses, opens the panel and clicks the switches, makes the drags, the
-// arrow keys and the Step that lead from where the program stands to
-// there, and clicks Freeze and Play. The program's record is only read
+// paused or not, the steps left out, the panel open, a frozen frame with its
+// chosen call and the pixel chosen in its history, and the language.
+// Opening such a link, or going back and forward between links, reaches
+// that view as a visitor would: the page pauses, opens the panel and clicks
+// the switches, makes the drags, the arrow keys and the Step that lead from
+// where the program stands to there, and clicks Freeze and Play, choosing
+// the call and the pixel in the frame frozen. The program's record is only read
 // (view.cpp), never written. Each field is checked on its own; what is
 // wrong with one is a line of its own, and the rest applies. Nothing from
 // the address is ever put into the page but as text. Nothing here runs a
@@ -24,7 +25,10 @@
   var said = document.getElementById('tessavorLinkSaid'), canvas = document.getElementById('tessavor');
   var how = document.getElementById('tessavorHow'), play = document.getElementById('play');
   var step = document.getElementById('step');
-  var ready = false, applied = null, frozenView = null, pixel = null, choosing = 0, opened = 0;
+  var ready = false, applied = null, frozenView = null, choosing = 0, opened = 0;
+  // The link's pixel, as the frame to freeze is to choose it, then until
+  // the pixel history has it (history.js is loaded as a frame first freezes).
+  var choosingPixel = null, pixel = null;
   var word = tessavorWord, languages = ['en', 'pl'];
 
   // What a link may ask, so that no link makes unbounded work: the scene's
@@ -73,11 +77,12 @@
       f.push('without=' + out.join(','));
     if (how.open)
       f.push('panel');
-    if (frozenView)
+    if (frozenView) {
       f.push('frozen=call-' + (tessavorPanel.chosen() + 1));
-    // Kept for the pixel history, which does not choose it yet.
-    if (pixel)
-      f.push('pixel=' + pixel.join(','));
+      var h = window.tessavorHistory, p = pixel || (h && h.pixel ? h.pixel(frozenView[6], frozenView[7]) : null);
+      if (p)
+        f.push('pixel=' + p.join(','));
+    }
     f.push('lang=' + document.documentElement.lang);
     return '#' + f.join('&');
   }
@@ -168,14 +173,12 @@
         return ['link.not-call'];
       want['frozen'] = n;
     },
-    // The pixel history's field: kept and given back by the next copy,
-    // until the pixel history chooses it.
+    // Of the frozen frame, which open() checks it against.
     'pixel': function (v, want) {
       var p = pair(v, true);
       if (!p || p[0] < 0 || p[1] < 0 || p[0] > 9999 || p[1] > 9999)
         return ['link.not-pixel'];
       want['pixel'] = p;
-      want['lines'].push(['link.pixel-kept']);
     },
     'lang': function (v, want) {
       if (v === null)
@@ -305,9 +308,16 @@
   // Opens the view a fragment asks for, from the view the page is in.
   function open(hash) {
     applied = hash;
-    var want = parse(hash), lines = want['lines'], turn = ++opened;
+    var want = parse(hash), lines = want['lines'], turn = ++opened, s = standing(), p = want['pixel'];
     frozenView = null;
-    pixel = want['pixel'] || null;
+    choosingPixel = pixel = null;
+    // The frame frozen is of the client area's size now: a pixel is of it.
+    if (p && !want['frozen'])
+      lines.push(['link.ignored', 'pixel', ['link.pixel-unfrozen']]);
+    else if (p && (p[0] >= s[6] || p[1] >= s[7]))
+      lines.push(['link.ignored', 'pixel', ['link.pixel-outside', s[6] - 1, s[7] - 1]]);
+    else
+      choosingPixel = p || null;
     // The page's words change at once, while the view is reached. A page
     // in the link's language already, with no other asked (words.js not
     // loaded), is left as it is.
@@ -356,9 +366,20 @@
     });
   }
 
+  // The link's pixel has its history listed once the history is in.
+  function choosePixel() {
+    var h = window.tessavorHistory;
+    if (!pixel || !frozenView)
+      return;
+    if (!h || !h.choose)
+      return how.addEventListener('tessavorhistory', choosePixel, {once: true});
+    h.choose(pixel[0], pixel[1], frozenView[6], frozenView[7]);
+    pixel = null;
+  }
+
   // A frozen frame's view is the record as that frame was drawn, read as
-  // its calls are listed; its chosen call is the link's, once the list has
-  // chosen its first.
+  // its calls are listed; its chosen call and pixel are the link's, once
+  // the list has chosen its first call.
   function listened() {
     var list = tessavorPanel.list;
     tessavorPanel.list = function (text) {
@@ -366,6 +387,8 @@
       frozenView = standing();
       var n = choosing;
       choosing = 0;
+      pixel = choosingPixel;
+      choosingPixel = null;
       if (!n)
         return;
       setTimeout(function () {
@@ -374,17 +397,18 @@
           row.click();
         else
           say(shownLines.concat([['link.no-call', n]]));
+        choosePixel();
       }, 0);
     };
     freeze().addEventListener('click', function () {
       if (frozen() || !how.open)
         return;
-      frozenView = null;
+      frozenView = pixel = null;
     });
   }
   how.addEventListener('toggle', function () {
     if (!how.open)
-      frozenView = null;
+      frozenView = pixel = null;
   });
 
   // The program takes input once its window has its size and its loop

@@ -1,15 +1,15 @@
 // A frozen frame's depth and stencil pictures, and a pixel's history
 // (index.html's block of that name, history.cpp): a click or tap on any
 // of the frozen frame's pictures, or the cursor on the finished frame's
-// picture moved with the arrow keys and Enter, asks the history of that
-// pixel of the finished frame. The page loads it as a frame is first
-// frozen (history_loader.js), after its first frame and with the runtime
-// running; nothing of it runs while the panel is live. It loads the tools
-// that answer it in turn (tessavor_tools.js and .wasm, platform/web/tools),
-// handing them each frozen frame as the main module left it
-// (panel/frozen.cpp), and asks them what was asked before they were in once
-// they are. Its words are in the page's language, each text written
-// again as the language changes.
+// picture moved with the arrow keys and Enter, or a link's pixel (link.js
+// calls choose), asks the history of that pixel of the finished frame.
+// The page loads it as a frame is first frozen (history_loader.js), after
+// its first frame and with the runtime running; nothing of it runs while
+// the panel is live. It loads the tools that answer it in turn
+// (tessavor_tools.js and .wasm, platform/web/tools), handing them each
+// frozen frame as the main module left it (panel/frozen.cpp), and asks
+// them what was asked before they were in once they are. Its words are in
+// the page's language, each text written again as the language changes.
 (function () {
   var how = document.getElementById('tessavorHow'), inspector = document.getElementById('tessavorInspector');
   var box = document.getElementById('tessavorBuffers');
@@ -127,8 +127,12 @@
     });
     return g;
   }
+  // The pixel whose history is listed, in the grid it was chosen in; one
+  // chosen from outside keeps the frame's pixel it was given.
+  var chosen = null;
   function ask() {
     var g = grid();
+    chosen = {at: cursor.slice(), grid: g, frame: null};
     run('_historyPixel', [g[0], g[1], cursor[0], cursor[1]]);
   }
   pictures.forEach(function (p) {
@@ -172,7 +176,7 @@
     }
     finished.removeAttribute('tabindex');
     finished.removeAttribute('aria-describedby');
-    cursor = null;
+    cursor = chosen = null;
     marks.forEach(function (m) { m.hidden = true; });
     keep(sum, null);
     shownFragments = null;
@@ -296,7 +300,29 @@
     },
     say: function (column, row, red, green, blue, depth, stencil) {
       keep(said, function () { return word('history.cursor', column, row, rgb(red, green, blue), fixed(depth, 4), stencil); });
+    },
+    // The pixel chosen, as pixel (x, y) from the top left of a frame of
+    // width x height pixels (the link's): the frame's pixel the chosen
+    // one's centre falls in; null while none is.
+    pixel: function (width, height) {
+      if (!chosen)
+        return null;
+      return chosen.frame || [0, 1].map(function (i) {
+        return Math.min([width, height][i] - 1, Math.floor((chosen.at[i] + 0.5) * [width, height][i] / chosen.grid[i]));
+      });
+    },
+    // Pixel (x, y) of such a frame chosen, as a click on it would: the
+    // picture's pixel its centre falls in has its history listed.
+    choose: function (x, y, width, height) {
+      if (!frozen())
+        return;
+      var g = grid();
+      show(Math.floor((x + 0.5) * g[0] / width), Math.floor((y + 0.5) * g[1] / height));
+      ask();
+      chosen.frame = [x, y];
     }
   };
   follow();
+  // For what waits to choose a pixel (link.js).
+  how.dispatchEvent(new Event('tessavorhistory'));
 })();
