@@ -6,6 +6,8 @@
 // row's data-place: its file's code times 65536 plus its line, as GL/glu.h
 // notes it), and opens at that line, marked, read-only and highlighted, from
 // the button over the list, Enter in the list, or a double click on a call.
+// The program's text is in English, its own names aside, whatever the
+// page's language, and says so to a screen reader (lang="en").
 // Its words are in the page's language: the dialog's by their keys, which
 // the page writes again as the language changes, and the rest written
 // here again then.
@@ -22,7 +24,7 @@
   view.innerHTML = '<div class="head"><h2 id="tessavorSourceName"></h2>' +
     '<label><span data-w="source.file"></span> <select id="tessavorSourceFiles"></select></label>' +
     '<button id="tessavorSourceClose" type="button" data-w="source.close"></button></div>' +
-    '<pre id="tessavorSourceText" tabindex="0" role="region"></pre>';
+    '<pre id="tessavorSourceText" tabindex="0" role="region" lang="en"></pre>';
   view.querySelectorAll('[data-w]').forEach(function (e) { e.textContent = word(e.getAttribute('data-w')); });
   document.body.appendChild(view);
   var name = document.getElementById('tessavorSourceName'), choice = document.getElementById('tessavorSourceFiles');
@@ -78,6 +80,7 @@
     var where = document.createElement('span'), code = document.createElement('code');
     place.className = 'place';
     where.className = 'where';
+    code.lang = 'en';
     where.textContent = at[0] ? word('source.where', at[0], at[1]) : failed ? word('source.a-line')
                       : word('source.unknown-file', at[1]);
     code.textContent = lines && at[1] >= 1 && at[1] <= lines.length ? lines[at[1] - 1].trim()
