@@ -7,49 +7,15 @@
 // violation.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "axe.h"
 #include "visits.h"
 
 namespace {
 
 using devtools::Json;
-
-// axe-core as scripts/setup installs it.
-std::string axeSource()
-{
-    std::ifstream in(TESSAVOR_AXE);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The violations in the page as it is now, one line each: the rule, what
-// it asks, and where.
-std::vector<std::string> violations()
-{
-    static const std::string axe = axeSource();
-    if (axe.empty())
-        return {"cannot read axe-core at " TESSAVOR_AXE};
-    if (devtools::evaluate("typeof axe") != "object")
-        devtools::evaluate(axe + "\n;0");
-    const Json found = devtools::evaluate(
-        "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']},"
-        " resultTypes: ['violations']}).then(r => r.violations.map(v => v.id + ': ' + v.help + ' at '"
-        " + v.nodes.map(n => n.target.join(' ')).join(', ')))");
-    if (!found.is_array())
-        return {"axe-core did not run: " + found.dump()};
-    return found.get<std::vector<std::string>>();
-}
-
-void expectNone(const std::string& state)
-{
-    for (const std::string& v : violations())
-        ADD_FAILURE() << state << ": " << v;
-}
 
 web::Visit desktop()
 {
@@ -67,47 +33,47 @@ TEST(PageAxe, FindsNothingWithThePanelClosedOpenSwitchedFrozenAndStepped)
 {
     const web::Session session;
     ASSERT_EQ(web::openWith(desktop()), "");
-    expectNone("panel closed");
+    web::expectNoAxeViolations("panel closed");
     ASSERT_TRUE(web::click("#tessavorHow summary") && web::waitFrames(2));
-    expectNone("panel open");
+    web::expectNoAxeViolations("panel open");
     ASSERT_TRUE(web::click("#tessavorSteps input") &&
                 devtools::waitFor("document.getElementById('tessavorWithoutLine').textContent !== ''", 120));
-    expectNone("a step left out");
+    web::expectNoAxeViolations("a step left out");
     ASSERT_TRUE(web::click("#tessavorAllBack") && devtools::waitFor("document.getElementById('tessavorAllBack').disabled", 120));
-    expectNone("every step put back");
+    web::expectNoAxeViolations("every step put back");
     ASSERT_EQ(web::freezeAFrame(), "");
-    expectNone("frame frozen");
+    web::expectNoAxeViolations("frame frozen");
     ASSERT_TRUE(web::click("#tessavorCalls [role=option]"));
     for (int k = 0; k < 30; k++)
         ASSERT_TRUE(devtools::key("ArrowDown", 0x28));
-    expectNone("calls stepped through");
+    web::expectNoAxeViolations("calls stepped through");
     // A run of glBegin … glEnd opened to its calls, one of them chosen, its
     // line's words linked to the glossary.
     ASSERT_TRUE(web::click("#tessavorCalls .run"));
     ASSERT_TRUE(devtools::key("ArrowRight", 0x27) && devtools::key("ArrowDown", 0x28));
     ASSERT_TRUE(devtools::waitFor("document.querySelector('#tessavorCalls .inner[aria-selected=true]') !== null", 60));
-    expectNone("a run opened to its calls");
+    web::expectNoAxeViolations("a run opened to its calls");
     // A pixel's history asked by a click, then the cursor moved by the keys.
     ASSERT_TRUE(web::click("#tessavorPass4"));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent !== ''", 60));
     ASSERT_TRUE(devtools::key("ArrowRight", 0x27));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorCursorSaid').textContent !== ''", 60));
-    expectNone("a pixel's history and the cursor");
+    web::expectNoAxeViolations("a pixel's history and the cursor");
     // Saved, with the line that says so; the downloads go nowhere.
     devtools::call("Browser.setDownloadBehavior", {{"behavior", "deny"}}, nullptr, true);
     ASSERT_TRUE(web::click("#tessavorSave") &&
                 devtools::waitFor("document.getElementById('tessavorSavedLine').textContent !== ''", 120));
-    expectNone("frame saved");
+    web::expectNoAxeViolations("frame saved");
     ASSERT_TRUE(web::click("#tessavorLinkCopy") &&
                 devtools::waitFor("document.getElementById('tessavorLinkSaid').textContent !== ''", 120));
-    expectNone("a link copied");
+    web::expectNoAxeViolations("a link copied");
     // The run's own row chosen again: a call inside a run has no line of
     // its own listed (a corner's is not kept), so the button is off there.
     ASSERT_TRUE(web::click("#tessavorCalls .run.open") &&
                 devtools::waitFor("!document.getElementById('tessavorShowSource').disabled", 60));
     ASSERT_TRUE(web::click("#tessavorShowSource") &&
                 devtools::waitFor("document.getElementById('tessavorSource').open", 60));
-    expectNone("the program's source open at a call's line");
+    web::expectNoAxeViolations("the program's source open at a call's line");
 }
 
 // A link with fields ignored, each said in a line of its own.
@@ -119,7 +85,7 @@ TEST(PageAxe, FindsNothingWithABadLinkOpened)
     ASSERT_EQ(web::openWith(visit), "");
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorLink').dataset.opened === '1' &&"
                                   " !document.getElementById('tessavorInspector').hidden", 120));
-    expectNone("a bad link opened");
+    web::expectNoAxeViolations("a bad link opened");
 }
 
 web::Visit zoomed()
@@ -150,13 +116,13 @@ TEST(PageAxe, FindsNothingOnAPhoneZoomedPausedOrInForcedColours)
     for (const auto& c : cases) {
         const web::Session session;
         ASSERT_EQ(web::openWith(c.visit, c.features), "") << c.state;
-        expectNone(c.state);
+        web::expectNoAxeViolations(c.state);
         ASSERT_EQ(web::freezeAFrame(), "") << c.state;
-        expectNone(std::string(c.state) + ", a frame frozen");
+        web::expectNoAxeViolations(std::string(c.state) + ", a frame frozen");
         ASSERT_TRUE(web::click("#tessavorShowSource") &&
                     devtools::waitFor("document.getElementById('tessavorSource').open", 60))
             << c.state;
-        expectNone(std::string(c.state) + ", the program's source open");
+        web::expectNoAxeViolations(std::string(c.state) + ", the program's source open");
     }
 }
 
@@ -171,7 +137,7 @@ TEST(PageAxe, FindsNothingInAnyFailureToStart)
         // script needs them back.
         if (!f.visit.scripts)
             devtools::call("Emulation.setScriptExecutionDisabled", {{"value", false}});
-        expectNone(f.what);
+        web::expectNoAxeViolations(f.what);
     }
 }
 

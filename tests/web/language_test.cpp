@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "axe.h"
 #include "visits.h"
 
 namespace {
@@ -300,33 +301,6 @@ TEST(PageLanguage, NothingIsLeftInTheOtherLanguageInAnyState)
         ADD_FAILURE() << "the page reported: " << p;
 }
 
-// axe-core as scripts/setup installs it; its violations in the page as it
-// is now, one line each: the rule, what it asks, and where.
-std::vector<std::string> violations()
-{
-    static const std::string axe = [] {
-        std::ifstream in(TESSAVOR_AXE);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
-    if (axe.empty())
-        return {"cannot read axe-core at " TESSAVOR_AXE " (scripts/setup browser installs it)"};
-    if (devtools::evaluate("typeof axe") != "object")
-        devtools::evaluate(axe + "\n;0");
-    const Json found = devtools::evaluate(
-        "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']},"
-        " resultTypes: ['violations']}).then(r => r.violations.map(v => v.id + ': ' + v.help + ' at '"
-        " + v.nodes.map(n => n.target.join(' ')).join(', ')))");
-    if (!found.is_array())
-        return {"axe-core did not run: " + found.dump()};
-    return found.get<std::vector<std::string>>();
-}
-
-void expectNoViolations(const std::string& state)
-{
-    for (const std::string& v : violations())
-        ADD_FAILURE() << state << ": " << v;
-}
-
 // The rules that read a page's language (lang on the document and on the
 // button, valid and matching) with the rest, in Polish in the states a
 // visitor goes through, and in English switched back from it.
@@ -335,17 +309,17 @@ TEST(PageLanguage, AxeCoreFindsNothingInPolishNorInEnglishSwitchedBack)
     const web::Session session;
     ASSERT_EQ(web::openWith(speaking("pl")), "");
     ASSERT_TRUE(devtools::waitFor("document.documentElement.lang === 'pl'", 60));
-    expectNoViolations("in Polish, the first screen");
+    web::expectNoAxeViolations("in Polish, the first screen");
     ASSERT_TRUE(web::click("#tessavorHow summary"));
     ASSERT_TRUE(web::click("#tessavorSteps input") &&
                 devtools::waitFor("document.getElementById('tessavorWithoutLine').textContent !== ''", 120));
-    expectNoViolations("in Polish, the panel open and a step left out");
+    web::expectNoAxeViolations("in Polish, the panel open and a step left out");
     ASSERT_TRUE(freeze());
     ASSERT_TRUE(web::click("#tessavorPass4"));
     ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorHistorySum').textContent !== ''", 60));
-    expectNoViolations("in Polish, a frame frozen and a pixel's history asked");
+    web::expectNoAxeViolations("in Polish, a frame frozen and a pixel's history asked");
     ASSERT_TRUE(switchTo("en"));
-    expectNoViolations("in English after Polish, a frame frozen and a pixel's history asked");
+    web::expectNoAxeViolations("in English after Polish, a frame frozen and a pixel's history asked");
 }
 
 // Text that does not fit the width: the page scrolling sideways, and each

@@ -451,6 +451,7 @@ TEST(PageFirstScreen, HoldsTheCanvasAndItsControls)
             continue;
         // Opened, the panel shows its pictures on that screen.
         ASSERT_TRUE(click("#tessavorHow summary"));
+        ASSERT_TRUE(devtools::waitFor("!!document.getElementById('tessavorPass1')", 120)) << "expected the panel in";
         ASSERT_TRUE(web::waitFrames(2));
         EXPECT_EQ(devtools::evaluate("document.getElementById('tessavorPass1').getBoundingClientRect().top < innerHeight - 50"),
                   true)

@@ -8,6 +8,7 @@
 #include "pipeline.h"
 #include "record.h"
 #include "replay.h"
+#include "state_at.h"
 #include "text.h"
 
 #include <GL/gl.h>
@@ -140,16 +141,6 @@ Gl11Frame drawnFrame(float angleY, float cubeY, std::vector<std::string> without
     recordFrames(false);
     callMet = nullptr;
     return frame;
-}
-
-// The state the frame's call `i` met.
-Gl11State stateAt(const Gl11Frame& frame, int i)
-{
-    gl11Restore(frame.start);
-    for (int k = 0; k < i; k++)
-        if (!heldBack(frame, k))
-            replayCall(frame.calls[size_t(k)]);
-    return gl11Snapshot();
 }
 
 // The index of the `n`th call (from 1) written `text`, or, for n = 0, the last.

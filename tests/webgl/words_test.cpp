@@ -9,6 +9,7 @@
 #include "pipeline.h"
 #include "record.h"
 #include "replay.h"
+#include "state_at.h"
 #include "switches.h"
 #include "text.h"
 #include "words.h"
@@ -137,16 +138,6 @@ Gl11Frame programFrame(float angleX, const std::string& without = "")
     allWithoutOff();
     viewState = kept;
     return frame;
-}
-
-// The state the frame's call `i` met.
-Gl11State stateAt(const Gl11Frame& frame, int i)
-{
-    gl11Restore(frame.start);
-    for (int k = 0; k < i; k++)
-        if (!heldBack(frame, k))
-            replayCall(frame.calls[size_t(k)]);
-    return gl11Snapshot();
 }
 
 // The `n`th call (from 1) written `text`.
