@@ -92,7 +92,10 @@ TEST(PageLayout, TheCanvasStaysOnTheScreenThroughEveryPanelAction)
         ASSERT_EQ(web::openWith(visit), "");
         expectOnScreen("#tessavor", "at load");
 
+        // Open at once, the panel's markup and words come in after.
         ASSERT_TRUE(web::click("#tessavorHow summary") && devtools::waitFor("document.getElementById('tessavorHow').open", 120));
+        ASSERT_TRUE(devtools::waitFor("document.getElementById('tessavorPass4State').textContent !== ''", 120))
+            << "expected the panel in";
         ASSERT_TRUE(web::waitFrames(2));
         expectOnScreen("#tessavor", "the panel opened");
 
